@@ -1,0 +1,54 @@
+# Test support: GoogleTest for the build's target, and orv_add_test(), which runs a test
+# natively or, in the 32-bit Windows build, under Wine with a prefix inside the build tree.
+
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  # Debian's GoogleTest is built for the host; build its sources for the target.
+  set(ORV_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for cross builds")
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${ORV_GTEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  foreach(t gtest gtest_main)
+    target_compile_options(${t} PRIVATE -w)
+    target_link_options(${t} INTERFACE -static)
+  endforeach()
+
+  set(ORV_WINEPREFIX "${PROJECT_BINARY_DIR}/wineprefix")
+  set(ORV_WINE_ENV
+    "WINEPREFIX=${ORV_WINEPREFIX}"
+    "WINEDEBUG=-all"
+    "WINEDLLOVERRIDES=mscoree,mshtml="
+    "WINEARCH=win32")
+  set(ORV_UNDER_WINE ON)
+else()
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+  set(ORV_UNDER_WINE OFF)
+endif()
+
+# orv_add_test(NAME COMMAND...) : COMMAND may start with a target name, which CTest runs
+# through the cross-compiling emulator (Wine) in the Windows build.
+function(orv_add_test name)
+  add_test(NAME ${name} COMMAND ${ARGN})
+  if(ORV_UNDER_WINE)
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "${ORV_WINE_ENV}"
+      FIXTURES_REQUIRED wine_prefix)
+  endif()
+endfunction()
+
+# orv_add_gtest(TARGET) : natively each case is a CTest test; under Wine the whole binary
+# is one test, because every Wine start costs seconds.
+function(orv_add_gtest target)
+  if(ORV_UNDER_WINE)
+    orv_add_test(${target} ${target})
+  else()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30)
+  endif()
+endfunction()
+
+if(ORV_UNDER_WINE)
+  add_test(NAME wine_prefix_setup
+    COMMAND ${CMAKE_COMMAND} -E env ${ORV_WINE_ENV}
+            sh "${PROJECT_SOURCE_DIR}/scripts/wine-prefix.sh" "${ORV_WINE}")
+  set_tests_properties(wine_prefix_setup PROPERTIES FIXTURES_SETUP wine_prefix)
+endif()

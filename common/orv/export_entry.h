@@ -1,0 +1,65 @@
+// One row of a library's export table: the name and ordinal a host binds, the kinds of
+// the arguments in the order they are passed, the kind of result and the refusal value.
+#ifndef ORV_EXPORT_ENTRY_H
+#define ORV_EXPORT_ENTRY_H
+
+#include <cstddef>
+#include <string_view>
+
+namespace orv {
+
+// One letter for each argument slot, in the order p1, p2, ...:
+//   's'  single-precision value
+//   'i'  32-bit signed integer
+//   'x'  any 32-bit value, passed by the host and never read
+//   'c'  the caller code, a single-precision value; always the last slot
+inline constexpr char kArgSingle = 's';
+inline constexpr char kArgInteger = 'i';
+inline constexpr char kArgUnread = 'x';
+inline constexpr char kArgCode = 'c';
+
+enum class ResultKind { kInteger, kFloating };
+
+struct ExportEntry {
+  std::string_view name;
+  int ordinal;
+  std::string_view args;
+  ResultKind result;
+  // Returned when the caller code does not match; every refusal value is a whole number,
+  // exact as a double and as a 32-bit integer. Meaningless for an export without a code.
+  double refusal;
+
+  constexpr bool has_code() const { return !args.empty() && args.back() == kArgCode; }
+  // Stack bytes of a stdcall call: every argument is 32 bits wide.
+  constexpr std::size_t arg_bytes() const { return 4 * args.size(); }
+};
+
+// The entry of the export called NAME; a compile error when there is none.
+template <std::size_t N>
+consteval const ExportEntry& find_export(const ExportEntry (&table)[N], std::string_view name) {
+  for (const ExportEntry& e : table) {
+    if (e.name == name) return e;
+  }
+  throw "no export of that name";  // not a constant expression: stops compilation
+}
+
+template <std::size_t N>
+consteval bool table_is_well_formed(const ExportEntry (&table)[N]) {
+  for (std::size_t i = 0; i < N; ++i) {
+    const ExportEntry& e = table[i];
+    if (e.ordinal != static_cast<int>(i) + 1) return false;  // rows in ordinal order, from 1
+    for (std::size_t j = 0; j < e.args.size(); ++j) {
+      const char k = e.args[j];
+      if (k != kArgSingle && k != kArgInteger && k != kArgUnread && k != kArgCode) return false;
+      if (k == kArgCode && j + 1 != e.args.size()) return false;
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (table[j].name == e.name) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace orv
+
+#endif

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs what the builds and tests need on a Debian machine, when run as root.
+# Each tool is installed only when it is missing, so a prepared machine is left alone.
+# Usage: scripts/install-deps.sh [native|win32|all]   (default: all)
+set -euo pipefail
+
+want=${1:-all}
+
+have() { command -v "$1" >/dev/null 2>&1; }
+
+packages=()
+need_i386=0
+
+if ! have cmake; then packages+=(cmake); fi
+if ! have g++; then packages+=(g++); fi
+if [ ! -f /usr/include/gtest/gtest.h ]; then packages+=(libgtest-dev libgmock-dev); fi
+if [ ! -f /usr/include/benchmark/benchmark.h ]; then packages+=(libbenchmark-dev); fi
+
+if [ "$want" = win32 ] || [ "$want" = all ]; then
+  if ! have i686-w64-mingw32-g++-posix && ! have i686-w64-mingw32-g++; then
+    packages+=(g++-mingw-w64-i686)
+  fi
+  if ! have wine; then packages+=(wine); fi
+  if ! dpkg -s wine32:i386 >/dev/null 2>&1; then
+    packages+=(wine32:i386)
+    need_i386=1
+  fi
+fi
+
+if [ ${#packages[@]} -eq 0 ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "missing: ${packages[*]}" >&2
+  echo "run this script as root to install them, or install them yourself" >&2
+  exit 1
+fi
+
+if [ "$need_i386" -eq 1 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  dpkg --add-architecture i386
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q --no-install-recommends "${packages[@]}"

@@ -1,0 +1,116 @@
+// Entry levels, stop levels and the level selector. Every step is one double-precision
+// operation in the order written; each selection tests its comparison exactly as written,
+// so a NaN operand always takes the "otherwise" branch.
+#include "gate.h"
+#include "orvsig32.h"
+
+namespace {
+
+using orv::sig::floating_result;
+using orv::sig::wide;
+
+// The single-precision 0.01, whose exact value 0.00999999977648258209228515625
+// (0x1.47ae14p-7) is what enters the entry and BS0/SS0 formulas.
+constexpr float kPercentSingle = 0.01f;
+// Double nearest 0.06: 0x1.eb851eb851eb8p-5.
+constexpr double kSixHundredths = 0.06;
+// Double nearest 0.1: 0x1.999999999999ap-4.
+constexpr double kTenth = 0.1;
+
+// r = (((p1 - p2) * p4) * 0.01f) + p2
+double entry_level(float p1, float p2, float p4) {
+  return (((wide(p1) - wide(p2)) * wide(p4)) * wide(kPercentSingle)) + wide(p2);
+}
+
+// X = (((p4 * p6) * 0.06) + ((p2 * p5) * 0.01f)) / p6, p6 kept as a factor and a divisor.
+double bs0_distance(float p2, float p4, float p5, float p6) {
+  const double a = (wide(p4) * wide(p6)) * kSixHundredths;
+  const double b = (wide(p2) * wide(p5)) * wide(kPercentSingle);
+  return (a + b) / wide(p6);
+}
+
+// Y = ((p4 * 0.1) + p5) * p2
+double bs201_distance(float p2, float p4, float p5) {
+  return ((wide(p4) * kTenth) + wide(p5)) * wide(p2);
+}
+
+}  // namespace
+
+extern "C" {
+
+double ORVSIG32_CALL BENTRY(float p1, float p2, float p3, float p4, float code) {
+  if (!orv::sig::caller_ok(code)) return orv::sig::refusal("BENTRY");
+  const double r = entry_level(p1, p2, p4);
+  return floating_result(wide(p3) > r ? wide(p3) : r);
+}
+
+double ORVSIG32_CALL SENTRY(float p1, float p2, float p3, float p4, float code) {
+  if (!orv::sig::caller_ok(code)) return orv::sig::refusal("SENTRY");
+  const double r = entry_level(p1, p2, p4);
+  return floating_result(wide(p3) >= r ? r : wide(p3));
+}
+
+double ORVSIG32_CALL BS105(float p1, float p2, float p3, float p4, float code) {
+  if (!orv::sig::caller_ok(code)) return orv::sig::refusal("BS105");
+  const double g = wide(p2) * wide(p3);
+  const double d = wide(p1) - wide(p4);
+  return floating_result(d > g ? wide(p1) - g : wide(p4));
+}
+
+double ORVSIG32_CALL SS105(float p1, float p2, float p3, float p4, float code) {
+  if (!orv::sig::caller_ok(code)) return orv::sig::refusal("SS105");
+  const double g = wide(p2) * wide(p3);
+  const double d = wide(p4) - wide(p1);
+  return floating_result(d > g ? wide(p1) + g : wide(p4));
+}
+
+double ORVSIG32_CALL BS0(float p1, float p2, float p3, float p4, float p5, float p6,
+                         float code) {
+  if (!orv::sig::caller_ok(code)) return orv::sig::refusal("BS0");
+  const double d = wide(p1) - wide(p3);
+  const double q = wide(p5) / wide(p6);
+  if (q >= d) return floating_result(wide(p3));
+  return floating_result(wide(p1) - bs0_distance(p2, p4, p5, p6));
+}
+
+double ORVSIG32_CALL SS0(float p1, float p2, float p3, float p4, float p5, float p6,
+                         float code) {
+  if (!orv::sig::caller_ok(code)) return orv::sig::refusal("SS0");
+  const double d = wide(p3) - wide(p1);
+  const double q = wide(p5) / wide(p6);
+  if (q >= d) return floating_result(wide(p3));
+  return floating_result(wide(p1) + bs0_distance(p2, p4, p5, p6));
+}
+
+double ORVSIG32_CALL BS201(float p1, float p2, float p3, float p4, float p5, float code) {
+  if (!orv::sig::caller_ok(code)) return orv::sig::refusal("BS201");
+  const double d = wide(p1) - wide(p3);
+  const double m = wide(p2) * wide(p5);
+  if (m >= d) return floating_result(wide(p3));
+  return floating_result(wide(p1) - bs201_distance(p2, p4, p5));
+}
+
+double ORVSIG32_CALL SS201(float p1, float p2, float p3, float p4, float p5, float code) {
+  if (!orv::sig::caller_ok(code)) return orv::sig::refusal("SS201");
+  const double d = wide(p3) - wide(p1);
+  const double m = wide(p2) * wide(p5);
+  if (m >= d) return floating_result(wide(p3));
+  return floating_result(wide(p1) + bs201_distance(p2, p4, p5));
+}
+
+double ORVSIG32_CALL BS2(float p1, float p2, float p3, float p4, float code) {
+  if (!orv::sig::caller_ok(code)) return orv::sig::refusal("BS2");
+  double chosen;
+  if (p3 >= p4 && p1 > p2) {
+    chosen = wide(p1);
+  } else if (p3 > p4) {
+    chosen = wide(p2);
+  } else if (p1 >= p2) {
+    chosen = wide(p2);
+  } else {
+    chosen = wide(p1);
+  }
+  return floating_result(chosen);
+}
+
+}  // extern "C"

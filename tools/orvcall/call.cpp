@@ -1,0 +1,124 @@
+#include "call.h"
+
+#include <bit>
+#include <cmath>
+
+#include "numbers.h"
+
+namespace orvcall {
+namespace {
+
+std::optional<float> read_code(const LibraryTable& table, std::string_view text) {
+  if (text == "code") return table.default_code;
+  if (text == "code+ulp") return std::nextafter(table.default_code, INFINITY);
+  if (text == "code-ulp") return std::nextafter(table.default_code, -INFINITY);
+  return parse_single(text);
+}
+
+const char* kind_name(char kind) {
+  switch (kind) {
+    case orv::kArgSingle: return "single";
+    case orv::kArgInteger: return "integer";
+    case orv::kArgUnread: return "unread";
+    default: return "code";
+  }
+}
+
+}  // namespace
+
+bool read_arguments(const LibraryTable& table, const orv::ExportEntry& entry,
+                    std::span<const std::string_view> args, std::vector<std::uint32_t>& slots,
+                    std::string& error) {
+  const std::size_t want = entry.args.size();
+  const bool code_left_off = entry.has_code() && args.size() + 1 == want;
+  if (args.size() != want && !code_left_off) {
+    error = std::string(entry.name) + " takes " + std::to_string(want) + " argument" +
+            (want == 1 ? "" : "s") +
+            (entry.has_code() ? " (or " + std::to_string(want - 1) + " and the default caller code)"
+                              : "") +
+            ", not " + std::to_string(args.size()) + ": " + describe(entry);
+    return false;
+  }
+  slots.assign(want, 0);
+  for (std::size_t j = 0; j < want; ++j) {
+    const char kind = entry.args[j];
+    if (kind == orv::kArgCode) {
+      const auto code = code_left_off ? std::optional<float>(table.default_code) : read_code(table, args[j]);
+      if (!code) {
+        error = "caller code '" + std::string(args[j]) + "' is not a number";
+        return false;
+      }
+      slots[j] = std::bit_cast<std::uint32_t>(*code);
+    } else if (kind == orv::kArgSingle) {
+      const auto v = parse_single(args[j]);
+      if (!v) {
+        error = "argument p" + std::to_string(j + 1) + " '" + std::string(args[j]) +
+                "' is not a single-precision number";
+        return false;
+      }
+      slots[j] = std::bit_cast<std::uint32_t>(*v);
+    } else {
+      const auto v = parse_int32_bits(args[j]);
+      if (!v) {
+        error = "argument p" + std::to_string(j + 1) + " '" + std::string(args[j]) +
+                "' is not a 32-bit integer";
+        return false;
+      }
+      slots[j] = *v;
+    }
+  }
+  return true;
+}
+
+bool read_expected(const orv::ExportEntry& entry, std::string_view text, Value& value) {
+  value = Value{entry.result};
+  if (text == "refused") {
+    value.floating = entry.refusal;
+    value.integer = static_cast<std::int32_t>(entry.refusal);
+    return entry.has_code();
+  }
+  if (entry.result == orv::ResultKind::kFloating) {
+    const auto d = parse_double(text);
+    if (!d) return false;
+    value.floating = *d;
+    return true;
+  }
+  const auto i = parse_int32_bits(text);
+  if (!i) return false;
+  value.integer = static_cast<std::int32_t>(*i);
+  return true;
+}
+
+Value call_export(const LibraryTable& table, int index, RawFunction fn,
+                  const std::vector<std::uint32_t>& slots) {
+  return table.invokers[static_cast<std::size_t>(index)](fn, slots.data());
+}
+
+std::string format_value(const Value& value) {
+  if (value.kind == orv::ResultKind::kInteger) return std::to_string(value.integer);
+  return format_double(value.floating);
+}
+
+bool same_bits(const Value& a, const Value& b) {
+  if (a.kind != b.kind) return false;
+  if (a.kind == orv::ResultKind::kInteger) return a.integer == b.integer;
+  return std::bit_cast<std::uint64_t>(a.floating) == std::bit_cast<std::uint64_t>(b.floating);
+}
+
+std::string describe(const orv::ExportEntry& entry) {
+  std::string out(entry.name);
+  out += '(';
+  for (std::size_t j = 0; j < entry.args.size(); ++j) {
+    if (j != 0) out += ", ";
+    out += kind_name(entry.args[j]);
+  }
+  out += ") -> ";
+  out += entry.result == orv::ResultKind::kFloating ? "floating" : "integer";
+  if (entry.has_code()) {
+    out += ", refused: ";
+    out += std::to_string(static_cast<long long>(entry.refusal));  // always a whole number
+  }
+  return out;
+}
+
+}  // namespace orvcall

@@ -1,0 +1,34 @@
+// Case files: one call a line, run against a loaded library.
+//
+//   # comment
+//   EXPORT ARG... -> EXPECTED
+//
+// Arguments as for a single call (the caller code may be left off, or written "code",
+// "code+ulp", "code-ulp" or as a number); EXPECTED is a number of the export's result type
+// or "refused" for its refusal value. Each case binds its export both by name and by
+// ordinal; it passes when both bind to the same function and both calls give exactly the
+// expected bits.
+#ifndef ORVCALL_CASES_H
+#define ORVCALL_CASES_H
+
+#include <iosfwd>
+#include <span>
+#include <string>
+
+#include "library.h"
+#include "tables.h"
+
+namespace orvcall {
+
+struct CaseTally {
+  int passed = 0;
+  int failed = 0;
+};
+
+// Runs every case of the file at PATH; a line that cannot be read counts as failed.
+void run_case_file(const Library& library, const LibraryTable& table, const std::string& path,
+                   CaseTally& tally, std::ostream& report);
+
+}  // namespace orvcall
+
+#endif

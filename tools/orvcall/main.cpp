@@ -1,0 +1,168 @@
+// orvcall: calls the exports of ORVSIG32 and ORVREC32 the way a host application does.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "call.h"
+#include "cases.h"
+#include "library.h"
+#include "tables.h"
+
+namespace {
+
+constexpr int kExitFailed = 1;  // a case or a call gave the wrong answer
+constexpr int kExitUsage = 2;   // bad command line, input or library
+
+const char kUsage[] =
+    "usage:\n"
+    "  orvcall [options] LIBRARY EXPORT [ARG...]    call one export\n"
+    "  orvcall [options] --cases LIBRARY FILE...    run case files, print 'N passed, M failed'\n"
+    "  orvcall [options] --list LIBRARY             print the export table as bound\n"
+    "  orvcall --help\n"
+    "\n"
+    "EXPORT is a name (SIG101) or an ordinal (@13). Give every argument in the order p1, p2, ...;\n"
+    "the last one, the caller code, may be left off to pass this build's code, or written as\n"
+    "'code', 'code+ulp' or 'code-ulp'. Singles read as decimal, hex float (0x1.8p+3), inf, nan\n"
+    "or bits:XXXXXXXX; integers as decimal or 0x followed by their 32 bits in hex.\n"
+    "An integer result prints as a decimal, a floating one as the shortest decimal that reads\n"
+    "back to it and as its exact hex float, one result a line.\n"
+    "\n"
+    "options:\n"
+    "  --table ORVSIG32|ORVREC32  the export table to use; by default the one whose name the\n"
+    "                             library's file name carries\n"
+    "  --x87 53|64                set the x87 precision of the calling thread after loading\n"
+    "                             (32-bit x86 only)\n"
+    "\n"
+    "examples:\n"
+    "  orvcall ORVSIG32.dll SUMOF 16777216 1\n"
+    "  orvcall libORVSIG32.so @13 87 100 13\n"
+    "  orvcall libORVSIG32.so BENTRY 120 100 0 50 code+ulp\n"
+    "  orvcall --cases libORVSIG32.so measures.cases levels.cases\n";
+
+int usage_error(const std::string& message) {
+  std::cerr << "orvcall: " << message << "\n(orvcall --help shows the usage)\n";
+  return kExitUsage;
+}
+
+struct Options {
+  std::string table;
+  int x87 = 0;
+  enum class Mode { kCall, kCases, kList } mode = Mode::kCall;
+  std::vector<std::string> rest;
+};
+
+bool parse_options(int argc, char** argv, Options& options, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a = argv[i];
+    if (!options.rest.empty()) {
+      options.rest.emplace_back(a);  // after LIBRARY everything is an argument: "-1" too
+    } else if (a == "--table" || a == "--x87") {
+      if (i + 1 == argc) {
+        error = std::string(a) + " needs a value";
+        return false;
+      }
+      const std::string value = argv[++i];
+      if (a == "--table") {
+        options.table = value;
+      } else if (value == "53" || value == "64") {
+        options.x87 = std::stoi(value);
+      } else {
+        error = "--x87 takes 53 or 64, not '" + value + "'";
+        return false;
+      }
+    } else if (a == "--cases") {
+      options.mode = Options::Mode::kCases;
+    } else if (a == "--list") {
+      options.mode = Options::Mode::kList;
+    } else if (a.starts_with("--")) {
+      error = "unknown option '" + std::string(a) + "'";
+      return false;
+    } else {
+      options.rest.emplace_back(a);
+    }
+  }
+  return true;
+}
+
+int list_exports(const orvcall::Library& library, const orvcall::LibraryTable& table) {
+  int missing = 0;
+  for (const orv::ExportEntry& e : table.exports) {
+    const std::string name(e.name);
+    const bool named = library.by_name(name) != nullptr;
+    const bool numbered = library.by_ordinal(e.ordinal, name) != nullptr;
+    std::cout << '@' << e.ordinal << ' ' << orvcall::describe(e);
+    if (!named || !numbered) {
+      std::cout << (named ? "  [ordinal missing]" : "  [name missing]");
+      ++missing;
+    }
+    std::cout << '\n';
+  }
+  return missing == 0 ? 0 : kExitFailed;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string_view(argv[1]) == "--help") {
+    std::cout << kUsage;
+    return 0;
+  }
+  Options options;
+  std::string error;
+  if (!parse_options(argc, argv, options, error)) return usage_error(error);
+  if (options.rest.empty()) return usage_error("no library given");
+
+  const std::string& path = options.rest[0];
+  const orvcall::LibraryTable* table = options.table.empty() ? orvcall::table_for_file(path)
+                                                             : orvcall::table_named(options.table);
+  if (table == nullptr) {
+    return usage_error(options.table.empty()
+                           ? "cannot tell which library '" + path +
+                                 "' is from its name; say --table ORVSIG32 or --table ORVREC32"
+                           : "no export table called '" + options.table + "'");
+  }
+
+  orvcall::Library library;
+  if (!library.open(path, error)) return usage_error("cannot load '" + path + "': " + error);
+  if (options.x87 != 0 && !orvcall::set_x87_precision(options.x87)) {
+    return usage_error("--x87 applies to 32-bit x86 only");
+  }
+
+  switch (options.mode) {
+    case Options::Mode::kList:
+      if (options.rest.size() != 1) return usage_error("--list takes only the library");
+      return list_exports(library, *table);
+    case Options::Mode::kCases: {
+      if (options.rest.size() < 2) return usage_error("--cases needs at least one case file");
+      orvcall::CaseTally tally;
+      for (std::size_t i = 1; i < options.rest.size(); ++i) {
+        orvcall::run_case_file(library, *table, options.rest[i], tally, std::cout);
+      }
+      std::cout << tally.passed << " passed, " << tally.failed << " failed\n";
+      return tally.failed == 0 ? 0 : kExitFailed;
+    }
+    case Options::Mode::kCall:
+      break;
+  }
+
+  if (options.rest.size() < 2) return usage_error("no export given");
+  const std::string& wanted = options.rest[1];
+  const int index = orvcall::find_export(*table, wanted);
+  if (index < 0) return usage_error("no export '" + wanted + "' in " + std::string(table->name));
+  const orv::ExportEntry& entry = table->exports[static_cast<std::size_t>(index)];
+
+  std::vector<std::string_view> args(options.rest.begin() + 2, options.rest.end());
+  std::vector<std::uint32_t> slots;
+  if (!orvcall::read_arguments(*table, entry, args, slots, error)) return usage_error(error);
+
+  const orvcall::RawFunction fn = wanted.starts_with('@')
+                                      ? library.by_ordinal(entry.ordinal, std::string(entry.name))
+                                      : library.by_name(std::string(entry.name));
+  if (fn == nullptr) {
+    return usage_error("'" + path + "' does not export " + wanted);
+  }
+  std::cout << orvcall::format_value(orvcall::call_export(*table, index, fn, slots)) << '\n';
+  return 0;
+}

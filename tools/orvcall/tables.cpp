@@ -1,0 +1,71 @@
+#include "tables.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <string>
+
+#include "signal/exports.h"
+#include "invoke.h"
+#include "orvrec32_settings.h"
+#include "orvsig32_settings.h"
+#include "recover/exports.h"
+
+namespace orvcall {
+namespace {
+
+constexpr auto kSignalInvokers = invokers_for<orv::sig::kExports>();
+constexpr auto kRecoverInvokers = invokers_for<orv::rec::kExports>();
+
+const LibraryTable kTables[] = {
+    {"ORVSIG32", orv::sig::kExports, kSignalInvokers, orv::sig::kCallerCode},
+    {"ORVREC32", orv::rec::kExports, kRecoverInvokers, orv::rec::kCallerCode},
+};
+
+std::string upper(std::string_view s) {
+  std::string out(s);
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return out;
+}
+
+}  // namespace
+
+std::span<const LibraryTable> library_tables() { return kTables; }
+
+const LibraryTable* table_for_file(std::string_view path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::string base = upper(slash == std::string_view::npos ? path : path.substr(slash + 1));
+  for (const LibraryTable& t : kTables) {
+    if (base.find(t.name) != std::string::npos) return &t;
+  }
+  return nullptr;
+}
+
+const LibraryTable* table_named(std::string_view name) {
+  const std::string wanted = upper(name);
+  for (const LibraryTable& t : kTables) {
+    if (t.name == wanted) return &t;
+  }
+  return nullptr;
+}
+
+int find_export(const LibraryTable& table, std::string_view name_or_ordinal) {
+  if (name_or_ordinal.starts_with('@')) {
+    int ordinal = 0;
+    const char* first = name_or_ordinal.data() + 1;
+    const char* last = name_or_ordinal.data() + name_or_ordinal.size();
+    const auto [end, ec] = std::from_chars(first, last, ordinal);
+    if (ec != std::errc{} || end != last || first == last) return -1;
+    for (std::size_t i = 0; i < table.exports.size(); ++i) {
+      if (table.exports[i].ordinal == ordinal) return static_cast<int>(i);
+    }
+    return -1;
+  }
+  for (std::size_t i = 0; i < table.exports.size(); ++i) {
+    if (table.exports[i].name == name_or_ordinal) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace orvcall

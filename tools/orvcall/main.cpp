@@ -34,6 +34,7 @@ const char kUsage[] =
     "                             library's file name carries\n"
     "  --x87 53|64                set the x87 precision of the calling thread after loading\n"
     "                             (32-bit x86 only)\n"
+    "  --expect-x87 24|53|64      fail unless the x87 precision is that after loading\n"
     "\n"
     "examples:\n"
     "  orvcall ORVSIG32.dll SUMOF 16777216 1\n"
@@ -49,6 +50,7 @@ int usage_error(const std::string& message) {
 struct Options {
   std::string table;
   int x87 = 0;
+  int expect_x87 = 0;
   enum class Mode { kCall, kCases, kList } mode = Mode::kCall;
   std::vector<std::string> rest;
 };
@@ -58,7 +60,7 @@ bool parse_options(int argc, char** argv, Options& options, std::string& error) 
     const std::string_view a = argv[i];
     if (!options.rest.empty()) {
       options.rest.emplace_back(a);  // after LIBRARY everything is an argument: "-1" too
-    } else if (a == "--table" || a == "--x87") {
+    } else if (a == "--table" || a == "--x87" || a == "--expect-x87") {
       if (i + 1 == argc) {
         error = std::string(a) + " needs a value";
         return false;
@@ -66,6 +68,11 @@ bool parse_options(int argc, char** argv, Options& options, std::string& error) 
       const std::string value = argv[++i];
       if (a == "--table") {
         options.table = value;
+      } else if (a == "--expect-x87" && (value == "24" || value == "53" || value == "64")) {
+        options.expect_x87 = std::stoi(value);
+      } else if (a == "--expect-x87") {
+        error = "--expect-x87 takes 24, 53 or 64, not '" + value + "'";
+        return false;
       } else if (value == "53" || value == "64") {
         options.x87 = std::stoi(value);
       } else {
@@ -128,6 +135,11 @@ int main(int argc, char** argv) {
   if (!library.open(path, error)) return usage_error("cannot load '" + path + "': " + error);
   if (options.x87 != 0 && !orvcall::set_x87_precision(options.x87)) {
     return usage_error("--x87 applies to 32-bit x86 only");
+  }
+  if (options.expect_x87 != 0 && orvcall::x87_precision() != options.expect_x87) {
+    std::cerr << "orvcall: the x87 precision after loading is " << orvcall::x87_precision()
+              << " bits, not " << options.expect_x87 << '\n';
+    return kExitFailed;
   }
 
   switch (options.mode) {

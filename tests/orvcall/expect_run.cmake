@@ -1,0 +1,11 @@
+# Runs COMMAND (a ;-list) and checks its exit code against EXIT and its output (stdout and
+# stderr together) against the regular expression OUTPUT.
+separate_arguments(command UNIX_COMMAND "${COMMAND}")
+execute_process(COMMAND ${command} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(all "${out}${err}")
+if(NOT rc STREQUAL "${EXIT}")
+  message(FATAL_ERROR "exit code ${rc}, expected ${EXIT}, from: ${COMMAND}\n${all}")
+endif()
+if(NOT all MATCHES "${OUTPUT}")
+  message(FATAL_ERROR "output does not match '${OUTPUT}', from: ${COMMAND}\n${all}")
+endif()

@@ -1,7 +1,9 @@
 # Test support: GoogleTest for the build's target, and orv_add_test(), which runs a test
-# natively or, in the 32-bit Windows build, under Wine with a prefix inside the build tree.
+# natively, under qemu-user in the aarch64 build (the toolchain's emulator), or, in the
+# 32-bit Windows build, under Wine with a prefix inside the build tree.
 
-if(CMAKE_CROSSCOMPILING AND WIN32)
+set(ORV_UNDER_WINE OFF)
+if(CMAKE_CROSSCOMPILING)
   # Debian's GoogleTest is built for the host; build its sources for the target.
   set(ORV_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for cross builds")
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -9,9 +11,16 @@ if(CMAKE_CROSSCOMPILING AND WIN32)
   add_subdirectory(${ORV_GTEST_SOURCE} ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   foreach(t gtest gtest_main)
     target_compile_options(${t} PRIVATE -w)
-    target_link_options(${t} INTERFACE -static)
+    if(WIN32)
+      target_link_options(${t} INTERFACE -static)
+    endif()
   endforeach()
+else()
+  find_package(GTest REQUIRED)
+endif()
+include(GoogleTest)
 
+if(CMAKE_CROSSCOMPILING AND WIN32)
   set(ORV_WINEPREFIX "${PROJECT_BINARY_DIR}/wineprefix")
   set(ORV_WINE_ENV
     "WINEPREFIX=${ORV_WINEPREFIX}"
@@ -19,10 +28,6 @@ if(CMAKE_CROSSCOMPILING AND WIN32)
     "WINEDLLOVERRIDES=mscoree,mshtml="
     "WINEARCH=win32")
   set(ORV_UNDER_WINE ON)
-else()
-  find_package(GTest REQUIRED)
-  include(GoogleTest)
-  set(ORV_UNDER_WINE OFF)
 endif()
 
 # orv_add_test(NAME COMMAND...) : COMMAND may start with a target name, which CTest runs

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the builds and tests need on a Debian machine, when run as root.
 # Each tool is installed only when it is missing, so a prepared machine is left alone.
-# Usage: scripts/install-deps.sh [native|win32|all]   (default: all)
+# Usage: scripts/install-deps.sh [native|win32|aarch64|fuzz|all]   (default: all)
 set -euo pipefail
 
 want=${1:-all}
@@ -24,6 +24,19 @@ if [ "$want" = win32 ] || [ "$want" = all ]; then
   if ! dpkg -s wine32:i386 >/dev/null 2>&1; then
     packages+=(wine32:i386)
     need_i386=1
+  fi
+fi
+
+if [ "$want" = aarch64 ] || [ "$want" = all ]; then
+  if ! have aarch64-linux-gnu-g++; then packages+=(g++-aarch64-linux-gnu); fi
+  if ! have qemu-aarch64 && ! have qemu-aarch64-static; then packages+=(qemu-user); fi
+fi
+
+if [ "$want" = fuzz ] || [ "$want" = all ]; then
+  # clang with libFuzzer and the sanitizer runtimes.
+  if ! have clang++; then packages+=(clang); fi
+  if ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+    packages+=(libclang-rt-dev)
   fi
 fi
 

@@ -5,10 +5,33 @@
 #    the ordinals of the .def file, linked without the C runtime's start-up code so that the
 #    loader calls WIN32_ENTRY directly, and with libgcc and libstdc++ static: the DLL needs
 #    no DLL but the system's.
+#    Each DLL carries a version resource (product, file version from the project version),
+#    and its import library resolves the stdcall names that a program compiled against the
+#    library's header refers to (_SIG101@16) to the undecorated exports.
 #  - Elsewhere: libTARGET.so with a version script made from the same .def file, so the
 #    dynamic symbol table holds exactly the exports.
+# DESCRIPTION is the file description of the version resource.
+
+if(WIN32)
+  enable_language(RC)
+  find_program(ORV_DLLTOOL NAMES ${CMAKE_C_COMPILER_TARGET}-dlltool i686-w64-mingw32-dlltool dlltool
+    REQUIRED)
+endif()
+set(ORV_PRODUCT_NAME "ORV trading signal and parameter recovery libraries")
+set(_orv_export_library_dir ${CMAKE_CURRENT_LIST_DIR})
+
 function(orv_add_export_library target def_file)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "WIN32_ENTRY" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "WIN32_ENTRY;DESCRIPTION" "SOURCES")
+  if(NOT arg_DESCRIPTION)
+    if(target STREQUAL "ORVSIG32")
+      set(arg_DESCRIPTION "ORVSIG32 trading signal library")
+    elseif(target STREQUAL "ORVREC32")
+      set(arg_DESCRIPTION "ORVREC32 parameter recovery library")
+    else()
+      set(arg_DESCRIPTION "${target}")
+    endif()
+  endif()
+
   add_library(${target} SHARED ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE orv_flags)
   set_target_properties(${target} PROPERTIES
@@ -24,6 +47,27 @@ function(orv_add_export_library target def_file)
       -Wl,--enable-stdcall-fixup
       -Wl,--kill-at
       -static-libgcc -static-libstdc++)
+
+    set(ORV_RC_TARGET ${target})
+    set(ORV_RC_DESCRIPTION "${arg_DESCRIPTION}")
+    set(rc "${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc")
+    configure_file(${_orv_export_library_dir}/version.rc.in ${rc} @ONLY)
+    target_sources(${target} PRIVATE ${rc})
+
+    # Replace the linker's import library, which holds only the undecorated names.
+    set(stdcall_def "${CMAKE_CURRENT_BINARY_DIR}/${target}-stdcall.def")
+    add_custom_command(TARGET ${target} POST_BUILD
+      COMMAND ${CMAKE_COMMAND}
+        -DNM=${CMAKE_NM} -DDLLTOOL=${ORV_DLLTOOL} -DDEF=${def_file}
+        "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:${target}>,|>"
+        -DDLL=$<TARGET_FILE_NAME:${target}> -DOUT_DEF=${stdcall_def}
+        -DIMPLIB=$<TARGET_LINKER_FILE:${target}>
+        -P ${_orv_export_library_dir}/StdcallImportLibrary.cmake
+      BYPRODUCTS ${stdcall_def}
+      VERBATIM)
+    set_target_properties(${target} PROPERTIES
+      ORV_DEF_FILE ${def_file}
+      ORV_STDCALL_DEF_FILE ${stdcall_def})
   else()
     file(STRINGS ${def_file} lines)
     set(names "")

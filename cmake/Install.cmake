@@ -1,0 +1,65 @@
+# What `cmake --install` lays out, and the CMake package "orv" that other projects find:
+#
+#   bin/      the libraries (ORVSIG32.dll, ORVREC32.dll or libORVSIG32.so, libORVREC32.so),
+#             orvcall and orvparam: everything that is run or loaded by file name
+#   lib/      on Windows the import libraries (libORVSIG32.dll.a) and the .def files:
+#             ORVSIG32.def as the DLL exports it, ORVSIG32-stdcall.def with the decorated
+#             names for making an import library with another toolchain
+#   lib/cmake/orv/  the package: find_package(orv) gives orv::ORVSIG32, orv::ORVREC32
+#             and orv::orvcall, and the build's caller codes (orvConfig.cmake.in)
+#   include/  orvsig32.h, orvrec32.h
+#   doc/, examples/, README.md, LICENSE
+#
+# The libraries go to bin/ on every platform: hosts load them by file name, next to the
+# tools that call them, and the package records where they are for linking.
+
+include(CMakePackageConfigHelpers)
+
+set(ORV_INSTALL_CMAKEDIR lib/cmake/orv)
+set(ORV_COMPONENTS "")
+
+# orv_install_export_library(TARGET HEADER)
+function(orv_install_export_library target header)
+  target_include_directories(${target} INTERFACE $<INSTALL_INTERFACE:include>)
+  install(TARGETS ${target} EXPORT orvTargets
+    RUNTIME DESTINATION bin
+    LIBRARY DESTINATION bin
+    ARCHIVE DESTINATION lib)
+  install(FILES ${header} DESTINATION include)
+  if(WIN32)
+    get_target_property(def ${target} ORV_DEF_FILE)
+    get_target_property(stdcall_def ${target} ORV_STDCALL_DEF_FILE)
+    install(FILES ${def} DESTINATION lib RENAME ${target}.def)
+    install(FILES ${stdcall_def} DESTINATION lib)
+  endif()
+  set(ORV_COMPONENTS ${ORV_COMPONENTS} ${target} PARENT_SCOPE)
+endfunction()
+
+orv_install_export_library(ORVSIG32 ${PROJECT_SOURCE_DIR}/signal/orvsig32.h)
+if(TARGET ORVREC32)
+  orv_install_export_library(ORVREC32 ${PROJECT_SOURCE_DIR}/recover/orvrec32.h)
+endif()
+
+install(TARGETS orvcall EXPORT orvTargets RUNTIME DESTINATION bin)
+if(TARGET orvparam)
+  install(TARGETS orvparam EXPORT orvTargets RUNTIME DESTINATION bin)
+endif()
+
+install(EXPORT orvTargets NAMESPACE orv:: DESTINATION ${ORV_INSTALL_CMAKEDIR})
+configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/orvConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/orvConfig.cmake
+  INSTALL_DESTINATION ${ORV_INSTALL_CMAKEDIR})
+# A package built for 32-bit Windows is not offered to a 64-bit native project: the
+# version file compares the pointer size.
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/orvConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/orvConfig.cmake ${PROJECT_BINARY_DIR}/orvConfigVersion.cmake
+  DESTINATION ${ORV_INSTALL_CMAKEDIR})
+
+foreach(f README.md LICENSE)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/${f})
+    install(FILES ${PROJECT_SOURCE_DIR}/${f} DESTINATION .)
+  endif()
+endforeach()
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION doc FILES_MATCHING PATTERN "*.md")
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples)

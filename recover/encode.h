@@ -1,0 +1,40 @@
+// Encoding of a 32-bit value as a scrambled line: the inverse of decode_line, for the
+// parameter tool and the tests. The library itself only decodes.
+#ifndef ORVREC32_ENCODE_H
+#define ORVREC32_ENCODE_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "decode.h"
+
+namespace orv::rec {
+
+// Whether a line can carry BYTE: LF and CR end a line, 0x1A ends the file and NUL ends
+// the decoded text.
+constexpr bool byte_is_writable(unsigned char byte) {
+  return byte != 0x0A && byte != 0x0D && byte != 0x1A && byte != 0x00;
+}
+
+// The byte that stands for DIGIT (0 to 9) on a line with OFFSET.
+constexpr unsigned char scrambled_digit(int digit, std::uint8_t offset) {
+  return static_cast<unsigned char>(static_cast<unsigned>(digit) - offset);
+}
+
+struct EncodedLine {
+  bool ok = false;           // false: no form of at most 15 digits avoids the bad bytes
+  std::size_t length = 0;
+  char text[kLineCapacity] = {};
+};
+
+// A line that decodes to STORED at OFFSET. Decoding wraps modulo 2^32, so any digit
+// string whose number is congruent to STORED modulo 2^32 decodes to it: first the
+// digits of the 32-bit pattern read as unsigned (up to 10 digits, so negative values
+// too), and when one of those digits would be a byte a line cannot carry, the smallest
+// pattern + k * 2^32 whose digits all can, within 15 digits. Zero is the digit 0, or the
+// empty line when that digit cannot be carried.
+EncodedLine encode_line(std::uint32_t stored, std::uint8_t offset);
+
+}  // namespace orv::rec
+
+#endif

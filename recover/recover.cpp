@@ -1,0 +1,73 @@
+// RECOVER21 to RECOVER24: open the export's parameter file, read and decode its first eight
+// lines, close it and return the result of the line asked for. Everything a call uses
+// lives on its own stack: nothing is allocated, cached or shared between calls.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "decode.h"
+#include "line_reader.h"
+#include "orvrec32.h"
+#include "orvrec32_settings.h"
+#include "param_file.h"
+#include "text_stream.h"
+
+namespace orv::rec {
+namespace {
+
+// The path of scanfu2<DIGIT>.dat in the parameter folder, built at compile time.
+template <char Digit>
+constexpr auto path_of() {
+  constexpr char kName[] = {'s', 'c', 'a', 'n', 'f', 'u', '2', Digit, '.', 'd', 'a', 't'};
+  std::array<char, sizeof(kParamDir) + sizeof(kName)> path{};
+  std::size_t at = 0;
+  for (std::size_t i = 0; i + 1 < sizeof(kParamDir); ++i) path[at++] = kParamDir[i];
+  for (char c : kName) path[at++] = c;
+  path[at] = '\0';
+  return path;
+}
+
+constexpr auto kPath21 = path_of<'1'>();
+constexpr auto kPath22 = path_of<'2'>();
+constexpr auto kPath23 = path_of<'3'>();
+constexpr auto kPath24 = path_of<'4'>();
+
+// Exact equality of single-precision values; a NaN code equals nothing.
+bool caller_ok(float code) { return code == kCallerCode; }
+
+// FILE_INDEX 0 to 3 picks the export's subtrahends.
+std::int32_t recover(int file_index, const char* path, std::int32_t line, float code) {
+  const bool ok = caller_ok(code);
+  ParamFile file(path);
+  TextStream stream(file.is_open() ? &ParamFile::read : nullptr, &file);
+  LineReader reader(stream);
+  LineStore store;
+  std::int32_t results[kLineCount];
+  for (int n = 0; n < kLineCount; ++n) {
+    reader.read(store);
+    const std::int32_t value =
+        decode_line(store, sizeof(store), line_offset(kOffsetBase, kOffsetStep, n));
+    results[n] = ok ? subtract_wrapping(value, kSubtrahends[static_cast<std::size_t>(
+                                                   file_index * kLineCount + n)])
+                    : 0;
+  }
+  // The file closes when FILE goes out of scope, after the pick.
+  if (line < 1 || line > kLineCount) return 0;
+  return results[line - 1];
+}
+
+}  // namespace
+}  // namespace orv::rec
+
+extern "C" std::int32_t ORVREC32_CALL RECOVER21(std::int32_t p1, float code) {
+  return orv::rec::recover(0, orv::rec::kPath21.data(), p1, code);
+}
+extern "C" std::int32_t ORVREC32_CALL RECOVER22(std::int32_t p1, float code) {
+  return orv::rec::recover(1, orv::rec::kPath22.data(), p1, code);
+}
+extern "C" std::int32_t ORVREC32_CALL RECOVER23(std::int32_t p1, float code) {
+  return orv::rec::recover(2, orv::rec::kPath23.data(), p1, code);
+}
+extern "C" std::int32_t ORVREC32_CALL RECOVER24(std::int32_t p1, float code) {
+  return orv::rec::recover(3, orv::rec::kPath24.data(), p1, code);
+}

@@ -1,0 +1,68 @@
+// The parameter files as the parameter tool sees them: building the bytes of a file from
+// eight results, inspecting a file line by line as the library reads it, and replacing a
+// file atomically. Shared with the tests; the reading and decoding are the library's own.
+#ifndef ORVPARAM_PARAM_FILES_H
+#define ORVPARAM_PARAM_FILES_H
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decode.h"
+#include "text_stream.h"
+
+namespace orvparam {
+
+using Results = std::array<std::int32_t, orv::rec::kLineCount>;
+
+// What a file's lines are decoded with: the character offsets and one export's eight
+// subtrahends.
+struct Scramble {
+  std::uint8_t base = 0;
+  std::uint8_t step = 0;
+  Results subtrahends{};
+};
+
+// The scramble of the build's settings for export INDEX (0 for RECOVER21 to 3 for
+// RECOVER24).
+Scramble build_scramble(int index);
+
+// 0 to 3 for RECOVER21 to RECOVER24 (any letter case), or nothing.
+std::optional<int> export_index(std::string_view name);
+std::string export_name(int index);
+std::string file_name(int index);  // scanfu21.dat ...
+// DIR joined with the file name of export INDEX; DIR may lack its trailing separator.
+std::string param_path(const std::string& dir, int index);
+
+// The bytes of a file whose lines give RESULTS: eight lines ended by LF. Returns false
+// and sets ERROR, naming the line, when a result cannot be written.
+bool build_file(const Results& results, const Scramble& scramble, std::string& bytes,
+                std::string& error);
+
+struct LineReport {
+  std::int32_t result = 0;            // what the library returns for the line
+  std::vector<std::string> problems;  // what makes the file not well-formed
+  std::vector<std::string> notes;     // facts worth knowing that are not faults
+};
+
+struct Inspection {
+  std::array<LineReport, orv::rec::kLineCount> lines;
+  std::vector<std::string> file_notes;
+  bool well_formed() const;
+};
+
+// Reads the stream through the library's line reader, as a call with a matching caller
+// code would, and says for every line what it gives and what is wrong with it.
+Inspection inspect(orv::rec::TextStream& stream, const Scramble& scramble);
+
+// Replaces the file at PATH by one holding BYTES: a temporary file in the same folder,
+// written and flushed, then renamed over PATH, so a reader sees the old file or the new
+// one and never a mix. On failure the old file is untouched; returns false and sets ERROR.
+bool replace_file(const std::string& path, const std::string& bytes, std::string& error);
+
+}  // namespace orvparam
+
+#endif

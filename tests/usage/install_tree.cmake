@@ -1,0 +1,19 @@
+# cmake -P install_tree.cmake : installs the build BUILD_DIR into a fresh PREFIX and checks
+# that the files a user of the installation needs are where the documentation says.
+#   -DBUILD_DIR=...  -DPREFIX=...  -DFILES=relative|paths|...
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+  OUTPUT_QUIET RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install ${BUILD_DIR} failed")
+endif()
+string(REPLACE "|" ";" files "${FILES}")
+set(missing "")
+foreach(f IN LISTS files)
+  if(NOT EXISTS ${PREFIX}/${f})
+    list(APPEND missing ${f})
+  endif()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "the installation in ${PREFIX} lacks: ${missing}")
+endif()

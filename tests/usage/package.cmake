@@ -1,0 +1,27 @@
+# cmake -P package.cmake : makes the build's package with CPack, unpacks it into a fresh
+# folder and checks its files.
+#   -DCPACK=cpack -DCONFIG=CPackConfig.cmake -DOUT=folder -DNAME=orv-1.0.0-win32
+#   -DARCHIVE=zip|tar.gz -DFILES=relative|paths|...
+file(REMOVE_RECURSE ${OUT})
+execute_process(COMMAND ${CPACK} --config ${CONFIG} -B ${OUT}
+  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+set(archive ${OUT}/${NAME}.${ARCHIVE})
+if(NOT rc EQUAL 0 OR NOT EXISTS ${archive})
+  message(FATAL_ERROR "cpack did not make ${archive}:\n${out}")
+endif()
+file(MAKE_DIRECTORY ${OUT}/unpacked)
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${archive}
+  WORKING_DIRECTORY ${OUT}/unpacked RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cannot unpack ${archive}")
+endif()
+string(REPLACE "|" ";" files "${FILES}")
+set(missing "")
+foreach(f IN LISTS files)
+  if(NOT EXISTS ${OUT}/unpacked/${NAME}/${f})
+    list(APPEND missing ${f})
+  endif()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "${archive} lacks: ${missing}")
+endif()

@@ -1,0 +1,26 @@
+# cmake -P version_resource.cmake : fails unless the DLL carries a version resource whose
+# strings give the product name, the DLL's own file name and the project version.
+# Resource strings are UTF-16LE, each key followed by its value.
+#   -DDLL=path -DNAME=ORVSIG32 -DVERSION=1.0.0 -DPRODUCT=...
+file(STRINGS ${DLL} strings ENCODING UTF-16LE)
+list(FIND strings VS_VERSION_INFO at)
+if(at LESS 0)
+  message(FATAL_ERROR "${DLL} has no version resource")
+endif()
+foreach(pair "FileVersion=${VERSION}" "ProductVersion=${VERSION}" "ProductName=${PRODUCT}"
+        "OriginalFilename=${NAME}.dll" "InternalName=${NAME}")
+  string(FIND "${pair}" "=" eq)
+  string(SUBSTRING "${pair}" 0 ${eq} key)
+  math(EXPR eq "${eq} + 1")
+  string(SUBSTRING "${pair}" ${eq} -1 value)
+  list(FIND strings "${key}" at)
+  if(at GREATER_EQUAL 0)
+    math(EXPR at "${at} + 1")
+    list(GET strings ${at} got)
+  else()
+    set(got "(missing)")
+  endif()
+  if(NOT got STREQUAL value)
+    message(FATAL_ERROR "${DLL}: version resource ${key} is '${got}', not '${value}'")
+  endif()
+endforeach()

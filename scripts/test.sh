@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Runs every test: the native build, then the 32-bit Windows build under Wine, then the
-# further presets listed below. Installs what is missing first when run as root.
+# further presets listed below: the sanitizer builds, the aarch64 build under qemu-user,
+# and "fuzz", the fuzz targets for a bounded time each (scripts/fuzz.sh).
+# Installs what is missing first when run as root.
 # Usage: scripts/test.sh [PRESET...]      (default: every preset below)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 presets=("$@")
 if [ ${#presets[@]} -eq 0 ]; then
-  presets=(native win32)
+  presets=(native win32 asan tsan aarch64 fuzz)
 fi
 
 scripts/install-deps.sh all
@@ -15,7 +17,12 @@ scripts/install-deps.sh all
 failed=()
 for preset in "${presets[@]}"; do
   echo "=== $preset ==="
-  if ! cmake --workflow --preset "$preset"; then
+  if [ "$preset" = fuzz ]; then
+    run=(scripts/fuzz.sh)
+  else
+    run=(cmake --workflow --preset "$preset")
+  fi
+  if ! "${run[@]}"; then
     failed+=("$preset")
   fi
 done

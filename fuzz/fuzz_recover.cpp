@@ -1,0 +1,69 @@
+// Fuzz target: the input as a parameter file, read through RECOVER21 to RECOVER24 (compiled
+// in, with a parameter folder inside the fuzz build) and compared with the plain model.
+//   byte 0     which export (low two bits)
+//   the rest   the file
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "orvrec32.h"
+#include "orvrec32_settings.h"
+#include "reference_model.h"
+
+namespace {
+
+using Recover = std::int32_t (*)(std::int32_t, float);
+constexpr Recover kRecover[] = {&RECOVER21, &RECOVER22, &RECOVER23, &RECOVER24};
+
+[[noreturn]] void mismatch(int which, std::int32_t line, float code, long long got,
+                           long long want) {
+  std::fprintf(stderr, "mismatch: RECOVER2%d(%d, %.9g): library %lld, model %lld\n", which + 1,
+               line, static_cast<double>(code), got, want);
+  std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 1) return 0;
+  const int which = data[0] & 3;
+  const std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
+
+  const std::string path = std::string(ORV_FUZZ_PARAM_DIR) + "scanfu2" +
+                           static_cast<char>('1' + which) + ".dat";
+  std::FILE* out = std::fopen(path.c_str(), "wb");
+  if (out == nullptr || std::fwrite(file.data(), 1, file.size(), out) != file.size() ||
+      std::fclose(out) != 0) {
+    std::perror(path.c_str());
+    std::abort();
+  }
+
+  const auto lines = orv::fuzz::model_lines(file);
+  const float code = orv::rec::kCallerCode;
+  for (std::int32_t p1 = -1; p1 <= 9; ++p1) {
+    std::int32_t want = 0;
+    if (p1 >= 1 && p1 <= 8) {
+      const int n = p1 - 1;
+      const std::int32_t value = orv::fuzz::model_value(
+          orv::fuzz::model_store(lines[static_cast<std::size_t>(n)]),
+          orv::fuzz::model_offset(orv::rec::kOffsetBase, orv::rec::kOffsetStep, n));
+      const std::int64_t sub =
+          orv::rec::kSubtrahends[static_cast<std::size_t>(which * 8 + n)];
+      const std::int64_t r = (static_cast<std::int64_t>(value) - sub) & 0xFFFFFFFFll;
+      want = static_cast<std::int32_t>(r >= (1ll << 31) ? r - (1ll << 32) : r);
+    }
+    const std::int32_t got = kRecover[which](p1, code);
+    if (got != want) mismatch(which, p1, code, got, want);
+  }
+  // Caller codes one unit in the last place away are refused on every line.
+  for (float wrong : {std::nextafter(code, 0.0f), std::nextafter(code, 2.0f * code)}) {
+    for (std::int32_t p1 = 1; p1 <= 8; ++p1) {
+      const std::int32_t got = kRecover[which](p1, wrong);
+      if (got != 0) mismatch(which, p1, wrong, got, 0);
+    }
+  }
+  return 0;
+}

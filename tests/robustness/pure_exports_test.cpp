@@ -1,0 +1,107 @@
+// The signal exports allocate nothing and make no system call. Every export of the table
+// is bound through dlopen, as a host binds it, and called with a matching and with a
+// refused caller code: once counting heap allocations, and once in a child process under
+// strict seccomp, where any system call but read, write and exit kills the process.
+#include <dlfcn.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+#include "alloc_count.h"
+#include "orv/signature.h"
+#include "orvsig32_settings.h"
+#include "signal/exports.h"
+
+namespace {
+
+using orv::sig::kExports;
+constexpr std::size_t kCount = std::size(kExports);
+
+template <char Kind>
+auto argument(std::size_t j, float code) {
+  if constexpr (Kind == orv::kArgCode) {
+    return code;
+  } else if constexpr (Kind == orv::kArgSingle) {
+    constexpr float kValues[] = {100.0f, 2.0f, 90.0f, 10.0f, 3.0f, 1.0f, 0.5f};
+    return kValues[j % std::size(kValues)];
+  } else {
+    return static_cast<std::int32_t>(j + 3);
+  }
+}
+
+template <std::size_t I>
+void call(void* fn, float code) {
+  using Sig = orv::SignatureOf<kExports, I>;
+  const auto f = reinterpret_cast<typename Sig::Pointer>(fn);
+  [&]<std::size_t... J>(std::index_sequence<J...>) {
+    volatile auto r = f(argument<kExports[I].args[J]>(J, code)...);
+    (void)r;
+  }(std::make_index_sequence<kExports[I].args.size()>{});
+}
+
+struct Bound {
+  void* fn[kCount] = {};
+};
+
+template <std::size_t... I>
+void call_all(const Bound& b, float code, std::index_sequence<I...>) {
+  (call<I>(b.fn[I], code), ...);
+}
+
+void call_every_export(const Bound& b) {
+  const float refused = std::nextafter(orv::sig::kCallerCode, 0.0f);
+  for (float code : {orv::sig::kCallerCode, refused}) {
+    call_all(b, code, std::make_index_sequence<kCount>{});
+  }
+}
+
+class PureExports : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    handle_ = dlopen(ORV_SIG_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(handle_, nullptr) << dlerror();
+    for (std::size_t i = 0; i < kCount; ++i) {
+      bound_.fn[i] = dlsym(handle_, std::string(kExports[i].name).c_str());
+      ASSERT_NE(bound_.fn[i], nullptr) << kExports[i].name;
+    }
+    call_every_export(bound_);  // resolve lazily bound symbols before measuring
+  }
+  void TearDown() override {
+    if (handle_ != nullptr) dlclose(handle_);
+  }
+  void* handle_ = nullptr;
+  Bound bound_;
+};
+
+TEST_F(PureExports, AllocateNothing) {
+  const std::uint64_t before = orv::testing::allocations();
+  call_every_export(bound_);
+  EXPECT_EQ(orv::testing::allocations() - before, 0u);
+}
+
+TEST_F(PureExports, MakeNoSystemCall) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (prctl(PR_SET_SECCOMP, SECCOMP_MODE_STRICT) != 0) _exit(77);
+    call_every_export(bound_);
+    syscall(SYS_exit, 0);  // exit_group is not allowed in strict mode
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+    GTEST_SKIP() << "strict seccomp is not available here";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the child was killed by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0)
+      << ": an export made a system call";
+}
+
+}  // namespace

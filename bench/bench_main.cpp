@@ -1,0 +1,290 @@
+// Benchmarks of both libraries, bound through dlopen as a host binds them, each measured
+// against its floor in the same run:
+//  - every ORVSIG32 export against the ORVEMPTY export of the same signature (the call);
+//  - every RECOVER2x against a bare open, read and close of the same file with the same
+//    flags, and against a plain fopen/fgets reading of the same lines;
+//  - RECOVER21 from 1, 2, 4 and 8 threads at once, in calls per second;
+//  - heap allocations per call for all of them.
+// At the end it prints the ratios; scripts/bench.sh runs it.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <utility>
+
+#include "alloc_count.h"
+#include "decode.h"
+#include "empty/orvempty_exports.h"
+#include "orv/signature.h"
+#include "orvrec32_settings.h"
+#include "orvsig32_settings.h"
+#include "recover/exports.h"
+#include "signal/exports.h"
+
+namespace {
+
+void* open_library(const char* path) {
+  void* h = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (h == nullptr) {
+    std::fprintf(stderr, "cannot load %s: %s\n", path, dlerror());
+    std::exit(2);
+  }
+  return h;
+}
+
+template <const auto& Table, std::size_t I>
+auto bind(void* library) {
+  using Pointer = typename orv::SignatureOf<Table, I>::Pointer;
+  void* p = dlsym(library, std::string(Table[I].name).c_str());
+  if (p == nullptr) {
+    std::fprintf(stderr, "no export %s\n", std::string(Table[I].name).c_str());
+    std::exit(2);
+  }
+  return reinterpret_cast<Pointer>(p);
+}
+
+// Plausible arguments by kind and position; the code argument is the library's own.
+template <char Kind>
+auto argument(std::size_t j, float code) {
+  if constexpr (Kind == orv::kArgCode) {
+    return code;
+  } else if constexpr (Kind == orv::kArgSingle) {
+    constexpr float kValues[] = {100.0f, 2.0f, 90.0f, 10.0f, 3.0f, 1.0f};
+    return kValues[j % std::size(kValues)];
+  } else {
+    return static_cast<std::int32_t>(j + 3);
+  }
+}
+
+void count_allocations(benchmark::State& state, std::uint64_t before) {
+  state.counters["allocs/call"] = benchmark::Counter(
+      static_cast<double>(orv::testing::allocations() - before),
+      benchmark::Counter::kAvgIterations);
+}
+
+// Calls F with the arguments of row ENTRY in a benchmark loop.
+template <const orv::ExportEntry& Entry, typename F>
+void run_calls(benchmark::State& state, F f, float code) {
+  const std::uint64_t before = orv::testing::allocations();
+  for (auto _ : state) {
+    [&]<std::size_t... J>(std::index_sequence<J...>) {
+      benchmark::DoNotOptimize(f(argument<Entry.args[J]>(J, code)...));
+    }(std::make_index_sequence<Entry.args.size()>{});
+  }
+  count_allocations(state, before);
+}
+
+template <std::size_t I>
+void register_signal(void* sig, void* empty) {
+  static constexpr const orv::ExportEntry& entry = orv::sig::kExports[I];
+  constexpr std::size_t E = orv::empty::same_signature(entry);
+  const std::string name(entry.name);
+  const auto f = bind<orv::sig::kExports, I>(sig);
+  const auto g = bind<orv::empty::kExports, E>(empty);
+  benchmark::RegisterBenchmark(("signal/" + name).c_str(), [f](benchmark::State& s) {
+    run_calls<entry>(s, f, orv::sig::kCallerCode);
+  });
+  benchmark::RegisterBenchmark(("empty/" + name).c_str(), [g](benchmark::State& s) {
+    run_calls<entry>(s, g, orv::sig::kCallerCode);
+  });
+}
+
+template <std::size_t... I>
+void register_all_signal(void* sig, void* empty, std::index_sequence<I...>) {
+  (register_signal<I>(sig, empty), ...);
+}
+
+// --- Recovery ---------------------------------------------------------------------------
+
+std::string param_path(int k) {
+  return std::string(orv::rec::kParamDir) + "scanfu2" + static_cast<char>('0' + k) + ".dat";
+}
+
+// Eight well-formed lines of six or seven scrambled digits each.
+void write_param_file(int k) {
+  std::string text;
+  for (int n = 0; n < 8; ++n) {
+    const std::uint8_t offset = orv::rec::line_offset(orv::rec::kOffsetBase, orv::rec::kOffsetStep, n);
+    const std::string digits = std::to_string(1234567 + 1111 * n + 17 * k);
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+      text += static_cast<char>(static_cast<unsigned char>((*it - '0') - offset));
+    }
+    text += '\n';
+  }
+  std::FILE* f = std::fopen(param_path(k).c_str(), "wb");
+  if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size() ||
+      std::fclose(f) != 0) {
+    std::perror(param_path(k).c_str());
+    std::exit(2);
+  }
+}
+
+// The floor: what any reading of the file must do, with the library's open flags.
+std::int32_t bare_read(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  unsigned char buffer[512];
+  const ssize_t got = fd >= 0 ? ::read(fd, buffer, sizeof buffer) : -1;
+  if (fd >= 0) ::close(fd);
+  return static_cast<std::int32_t>(got > 0 ? buffer[got - 1] : 0);
+}
+
+// The floor with the library's file-type check added: open, fstat, read, close.
+std::int32_t bare_read_fstat(const char* path) {
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  struct stat st;
+  unsigned char buffer[512];
+  const ssize_t got = fd >= 0 && ::fstat(fd, &st) == 0 ? ::read(fd, buffer, sizeof buffer) : -1;
+  if (fd >= 0) ::close(fd);
+  return static_cast<std::int32_t>(got > 0 ? buffer[got - 1] : 0);
+}
+
+// What a user might write with stdio: fopen, eight fgets, decode, fclose.
+std::int32_t stdio_recover(const char* path, int k, std::int32_t line) {
+  std::int32_t results[8] = {};
+  std::FILE* f = std::fopen(path, "rb");
+  char buffer[64];
+  bool more = f != nullptr;
+  for (int n = 0; n < 8; ++n) {
+    std::size_t len = 0;
+    if (more && std::fgets(buffer, sizeof buffer, f) != nullptr) {
+      len = std::strcspn(buffer, "\n");
+      if (len > 0 && buffer[len - 1] == '\r') --len;
+      if (len > orv::rec::kLineCapacity) len = orv::rec::kLineCapacity;
+    } else {
+      more = false;
+    }
+    const std::int32_t v = orv::rec::decode_line(
+        buffer, len, orv::rec::line_offset(orv::rec::kOffsetBase, orv::rec::kOffsetStep, n));
+    results[n] = orv::rec::subtract_wrapping(
+        v, orv::rec::kSubtrahends[static_cast<std::size_t>((k - 1) * 8 + n)]);
+  }
+  if (f != nullptr) std::fclose(f);
+  return line >= 1 && line <= 8 ? results[line - 1] : 0;
+}
+
+template <std::size_t I>
+void register_recover(void* rec) {
+  static constexpr const orv::ExportEntry& entry = orv::rec::kExports[I];
+  const std::string name(entry.name);
+  const auto f = bind<orv::rec::kExports, I>(rec);
+  const int k = static_cast<int>(I);  // RECOVER21 is row 1
+  const std::string path = param_path(k);
+  benchmark::RegisterBenchmark(("recover/" + name).c_str(), [f](benchmark::State& s) {
+    const std::uint64_t before = orv::testing::allocations();
+    std::int32_t line = 0;
+    for (auto _ : s) benchmark::DoNotOptimize(f(line++ % 8 + 1, orv::rec::kCallerCode));
+    count_allocations(s, before);
+  });
+  benchmark::RegisterBenchmark(("floor/" + name).c_str(), [path](benchmark::State& s) {
+    const std::uint64_t before = orv::testing::allocations();
+    for (auto _ : s) benchmark::DoNotOptimize(bare_read(path.c_str()));
+    count_allocations(s, before);
+  });
+  benchmark::RegisterBenchmark(("floor_fstat/" + name).c_str(), [path](benchmark::State& s) {
+    for (auto _ : s) benchmark::DoNotOptimize(bare_read_fstat(path.c_str()));
+  });
+  benchmark::RegisterBenchmark(("stdio/" + name).c_str(), [path, k](benchmark::State& s) {
+    const std::uint64_t before = orv::testing::allocations();
+    std::int32_t line = 0;
+    for (auto _ : s) benchmark::DoNotOptimize(stdio_recover(path.c_str(), k, line++ % 8 + 1));
+    count_allocations(s, before);
+  });
+  if (I == 1) {
+    benchmark::RegisterBenchmark(("threads/" + name).c_str(), [f](benchmark::State& s) {
+      std::int32_t line = 0;
+      for (auto _ : s) benchmark::DoNotOptimize(f(line++ % 8 + 1, orv::rec::kCallerCode));
+      s.SetItemsProcessed(s.iterations());
+    })->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
+  }
+}
+
+// --- The ratios -------------------------------------------------------------------------
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& r : runs) {
+      if (r.run_type != Run::RT_Iteration) continue;
+      ns_[r.benchmark_name()] = r.GetAdjustedRealTime() * multiplier(r.time_unit);
+      const auto items = r.counters.find("items_per_second");
+      if (items != r.counters.end()) per_second_[r.benchmark_name()] = items->second.value;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void print_ratios() const {
+    std::printf("\nsignal export / empty export of the same signature (ns per call):\n");
+    for (const orv::ExportEntry& e : orv::sig::kExports) {
+      ratio(std::string(e.name), "signal/", "empty/", "");
+    }
+    std::printf("\nrecovery / open-read-close floor (target <= 1.10) and / stdio (target < 1):\n");
+    for (std::size_t i = 1; i < std::size(orv::rec::kExports); ++i) {
+      const std::string n(orv::rec::kExports[i].name);
+      ratio(n, "recover/", "floor/", "  vs floor");
+      ratio(n, "recover/", "floor_fstat/", "  vs floor+fstat");
+      ratio(n, "recover/", "stdio/", "  vs stdio");
+    }
+    std::printf("\nRECOVER21 calls per second by threads (real time):\n");
+    double one = 0;
+    for (int t : {1, 2, 4, 8}) {
+      const std::string key = "threads/RECOVER21/real_time/threads:" + std::to_string(t);
+      const auto it = per_second_.find(key);
+      if (it == per_second_.end()) continue;
+      if (t == 1) one = it->second;
+      std::printf("  %d thread(s): %12.0f calls/s  (x%.2f of one thread)\n", t, it->second,
+                  one > 0 ? it->second / one : 0.0);
+    }
+  }
+
+ private:
+  static double multiplier(benchmark::TimeUnit u) {
+    switch (u) {
+      case benchmark::kSecond: return 1e9;
+      case benchmark::kMillisecond: return 1e6;
+      case benchmark::kMicrosecond: return 1e3;
+      default: return 1;
+    }
+  }
+  void ratio(const std::string& name, const char* a, const char* b, const char* label) const {
+    const auto x = ns_.find(a + name);
+    const auto y = ns_.find(b + name);
+    if (x == ns_.end() || y == ns_.end()) return;
+    std::printf("  %-10s%-16s %9.2f ns / %9.2f ns = %5.2f\n", name.c_str(), label, x->second,
+                y->second, x->second / y->second);
+  }
+  std::map<std::string, double> ns_;
+  std::map<std::string, double> per_second_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  void* sig = open_library(ORV_SIG_LIBRARY);
+  void* rec = open_library(ORV_REC_LIBRARY);
+  void* empty = open_library(ORV_EMPTY_LIBRARY);
+  for (int k = 1; k <= 4; ++k) write_param_file(k);
+
+  register_all_signal(sig, empty, std::make_index_sequence<std::size(orv::sig::kExports)>{});
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (register_recover<I + 1>(rec), ...);
+  }(std::make_index_sequence<std::size(orv::rec::kExports) - 1>{});
+
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratios();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,39 @@
+// ORVEMPTY, a library for the benchmarks only: one export for each signature that the
+// real libraries use, each returning at once. Bound and called the way a host binds the
+// real exports, it measures the cost of the call itself.
+#ifndef ORVEMPTY_EXPORTS_H
+#define ORVEMPTY_EXPORTS_H
+
+#include "orv/export_entry.h"
+
+namespace orv::empty {
+
+using enum ResultKind;
+
+inline constexpr ExportEntry kExports[] = {
+    {"E_I_i", 1, "i", kInteger, 0},
+    {"E_I_iiiiic", 2, "iiiiic", kInteger, 0},
+    {"E_F_sssc", 3, "sssc", kFloating, 0},
+    {"E_F_issssxxc", 4, "issssxxc", kFloating, 0},
+    {"E_F_ssssc", 5, "ssssc", kFloating, 0},
+    {"E_F_ssssssc", 6, "ssssssc", kFloating, 0},
+    {"E_F_sssssc", 7, "sssssc", kFloating, 0},
+    {"E_F_ssc", 8, "ssc", kFloating, 0},
+    {"E_I_sssc", 9, "sssc", kInteger, 0},
+    {"E_I_ssssssc", 10, "ssssssc", kInteger, 0},
+    {"E_I_ic", 11, "ic", kInteger, 0},
+};
+static_assert(table_is_well_formed(kExports));
+
+// The row of kExports with the same arguments and result as ENTRY; a compile error when
+// there is none, so a new signature in a real table cannot go unmeasured.
+consteval std::size_t same_signature(const ExportEntry& entry) {
+  for (std::size_t i = 0; i < std::size(kExports); ++i) {
+    if (kExports[i].args == entry.args && kExports[i].result == entry.result) return i;
+  }
+  throw "ORVEMPTY has no export of this signature";
+}
+
+}  // namespace orv::empty
+
+#endif

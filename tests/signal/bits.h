@@ -23,7 +23,7 @@ inline std::uint32_t bits_of(float x) { return std::bit_cast<std::uint32_t>(x); 
 inline const double kNaN = std::bit_cast<double>(std::uint64_t{0x7FF8000000000000});
 inline constexpr double kInf = std::numeric_limits<double>::infinity();
 inline constexpr float kInfF = std::numeric_limits<float>::infinity();
-inline constexpr float kMaxF = std::numeric_limits<float>::max();  // 0x1.fffffep+127
+inline constexpr float kMaxF = std::numeric_limits<float>::max();          // 0x1.fffffep+127
 inline constexpr float kTinyF = std::numeric_limits<float>::denorm_min();  // 0x1p-149
 inline const float kNaNF = std::bit_cast<float>(std::uint32_t{0x7FC00000});
 
@@ -42,9 +42,8 @@ inline std::string describe(double x) {
 inline ::testing::AssertionResult SameBits(const char* expected_text, const char* actual_text,
                                            double expected, double actual) {
   if (bits_of(expected) == bits_of(actual)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure()
-         << actual_text << " is " << describe(actual) << ", expected " << expected_text
-         << " = " << describe(expected);
+  return ::testing::AssertionFailure() << actual_text << " is " << describe(actual) << ", expected "
+                                       << expected_text << " = " << describe(expected);
 }
 
 }  // namespace orv::sig::test

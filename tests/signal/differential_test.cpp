@@ -55,8 +55,7 @@ std::int32_t ref_sig101(float p1, float p2, float p3) {
 }
 std::int32_t ref_sig10x(float p1, float p2, float p3, float p4, float p5, float p6, bool up) {
   const bool pair = up ? ge(p4, p5) : ge(p5, p4);
-  return yes_no(ref_band(p1, p2, static_cast<double>(p6) * kPercentDouble) && pair &&
-                ge(p2, p3));
+  return yes_no(ref_band(p1, p2, static_cast<double>(p6) * kPercentDouble) && pair && ge(p2, p3));
 }
 std::int32_t ref_sig30x(float p1, float p2, float p3, float p4, float p5, float p6, bool up) {
   const float f = p6 / p4;  // the correctly rounded single-precision quotient
@@ -175,8 +174,8 @@ class Inputs {
     }
   }
   float special() {
-    static const float values[] = {0.0f, -0.0f, kInfF, -kInfF, kNaNF, kMaxF, -kMaxF, kTinyF,
-                                   -kTinyF, 0x1p-126f, 1.0f, -1.0f, 100.0f, 0.5f, 0x1p24f};
+    static const float values[] = {0.0f,    -0.0f,     kInfF, -kInfF, kNaNF,  kMaxF, -kMaxF, kTinyF,
+                                   -kTinyF, 0x1p-126f, 1.0f,  -1.0f,  100.0f, 0.5f,  0x1p24f};
     return values[below(std::size(values))];
   }
   // A value on or next to X: the single nearest X and its neighbours.
@@ -194,8 +193,13 @@ class Inputs {
   // Sometimes one argument copies another, so that ties and equal pairs are common.
   float maybe_same(float other) { return below(4) == 0 ? other : any(); }
   std::int32_t integer() {
-    static const std::int32_t values[] = {0, 1, -1, 2, std::numeric_limits<std::int32_t>::max(),
-                                          std::numeric_limits<std::int32_t>::min(), 10000};
+    static const std::int32_t values[] = {0,
+                                          1,
+                                          -1,
+                                          2,
+                                          std::numeric_limits<std::int32_t>::max(),
+                                          std::numeric_limits<std::int32_t>::min(),
+                                          10000};
     switch (below(3)) {
       case 0:
         return values[below(std::size(values))];
@@ -269,9 +273,11 @@ TEST(Differential, BandSignals) {
     const std::vector<float> a = {p1, p2, p3, p4, p5, p6};
     t101.check(ref_sig101(p1, p2, p3), SIG101(p1, p2, p3, code()), {p1, p2, p3});
     t102.check(ref_sig10x(p1, p2, q3, p4, p5, p6, true), SIG102(p1, p2, q3, p4, p5, p6, code()), a);
-    t103.check(ref_sig10x(p1, p2, q3, p4, p5, p6, false), SIG103(p1, p2, q3, p4, p5, p6, code()), a);
+    t103.check(ref_sig10x(p1, p2, q3, p4, p5, p6, false), SIG103(p1, p2, q3, p4, p5, p6, code()),
+               a);
     t301.check(ref_sig30x(p1, p2, q3, p4, p5, p6, true), SIG301(p1, p2, q3, p4, p5, p6, code()), a);
-    t302.check(ref_sig30x(p1, p2, q3, p4, p5, p6, false), SIG302(p1, p2, q3, p4, p5, p6, code()), a);
+    t302.check(ref_sig30x(p1, p2, q3, p4, p5, p6, false), SIG302(p1, p2, q3, p4, p5, p6, code()),
+               a);
   }
 }
 

@@ -33,15 +33,15 @@ consteval std::size_t row_of(std::string_view name) {
 }
 
 // Every export declared in orvsig32.h, by name, in any order.
-#define ORVSIG32_DECLARED(X)                                                                 \
-  X(WEP) X(ORVMRO_D) X(ORVRATED) X(ORVVTD) X(BENTRY) X(BS0) X(BS105) X(BS201) X(BS2) X(DIFF) \
-  X(MIBAD) X(SENTRY) X(SIG101) X(SIG102) X(SIG103) X(SIG301) X(SIG302) X(SS0) X(SS105)      \
-  X(SS201) X(SUMOF)
+#define ORVSIG32_DECLARED(X)                                                                   \
+  X(WEP)                                                                                       \
+  X(ORVMRO_D) X(ORVRATED) X(ORVVTD) X(BENTRY) X(BS0) X(BS105) X(BS201) X(BS2) X(DIFF) X(MIBAD) \
+      X(SENTRY) X(SIG101) X(SIG102) X(SIG103) X(SIG301) X(SIG302) X(SS0) X(SS105) X(SS201)     \
+          X(SUMOF)
 
 // The declaration of each name has the type of its row.
-#define ORVSIG32_CHECK_TYPE(name)                                                            \
-  static_assert(std::is_same_v<decltype(&::name),                                           \
-                               SignatureOf<kExports, row_of(#name)>::Pointer>,               \
+#define ORVSIG32_CHECK_TYPE(name)                                                                 \
+  static_assert(std::is_same_v<decltype(&::name), SignatureOf<kExports, row_of(#name)>::Pointer>, \
                 #name " in orvsig32.h differs from its row of the export table");
 ORVSIG32_DECLARED(ORVSIG32_CHECK_TYPE)
 

@@ -33,11 +33,12 @@ consteval std::size_t row_of(std::string_view name) {
 }
 
 // Every export declared in orvsig32.h, by name, in any order.
-#define ORVSIG32_DECLARED(X)                                                                   \
-  X(WEP)                                                                                       \
-  X(ORVMRO_D) X(ORVRATED) X(ORVVTD) X(BENTRY) X(BS0) X(BS105) X(BS201) X(BS2) X(DIFF) X(MIBAD) \
-      X(SENTRY) X(SIG101) X(SIG102) X(SIG103) X(SIG301) X(SIG302) X(SS0) X(SS105) X(SS201)     \
-          X(SUMOF)
+// clang-format off
+#define ORVSIG32_DECLARED(X) \
+  X(WEP) X(ORVMRO_D) X(ORVRATED) X(ORVVTD) X(BENTRY) X(BS0) X(BS105) X(BS201) X(BS2) \
+  X(DIFF) X(MIBAD) X(SENTRY) X(SIG101) X(SIG102) X(SIG103) X(SIG301) X(SIG302) X(SS0) \
+  X(SS105) X(SS201) X(SUMOF)
+// clang-format on
 
 // The declaration of each name has the type of its row.
 #define ORVSIG32_CHECK_TYPE(name)                                                                 \

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -211,6 +212,10 @@ TEST_F(Library, ConcurrentCallsSeeTheOldFileOrTheNew) {
         const std::int32_t r = call(1, static_cast<std::int32_t>(n + 1));
         if (r != a[n] && r != b[n]) wrong.fetch_add(1);
         calls.fetch_add(1);
+        // A host calls between other work. Where renames lack POSIX semantics (Wine, older
+        // Windows) a file is replaced only while no handle is open on it and the tool
+        // retries; back-to-back calls on four threads would hold the writer off for good.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
     });
   }

@@ -1,6 +1,9 @@
 // Atomic replacement on Windows: GetTempFileNameA in the target's folder, write, flush,
-// then MoveFileExA with MOVEFILE_REPLACE_EXISTING. The library opens parameter files
-// sharing delete access, so the move succeeds while a call has the old file open.
+// then rename over the target. The rename uses POSIX semantics where the system has them
+// (Windows 10 1709 and later), which replace a file that calls hold open: the library's
+// handles share delete access, and keep reading the old file. Elsewhere it falls back to
+// MoveFileExA with MOVEFILE_REPLACE_EXISTING, which Windows refuses while the file is open,
+// so that move is tried again for a while: a call holds the file only for one read.
 #include <windows.h>
 
 #include "param_files.h"
@@ -22,6 +25,33 @@ std::string last_error_text() {
   return out + " (error " + std::to_string(code) + ")";
 }
 
+// FILE_RENAME_INFO with its Windows 10 flags, spelled out so that it does not depend on
+// the headers' target version.
+struct RenameInfoEx {
+  DWORD flags;
+  HANDLE root_directory;
+  DWORD file_name_length;  // in bytes
+  WCHAR file_name[MAX_PATH + 8];
+};
+constexpr DWORD kReplaceIfExists = 0x1;  // FILE_RENAME_FLAG_REPLACE_IF_EXISTS
+constexpr DWORD kPosixSemantics = 0x2;   // FILE_RENAME_FLAG_POSIX_SEMANTICS
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+
+// Renames the open file H to PATH with POSIX semantics; false where that is not possible.
+bool posix_rename(HANDLE h, const std::string& path) {
+  WCHAR wide[MAX_PATH];
+  if (MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH) == 0) return false;
+  RenameInfoEx info{};
+  const wchar_t prefix[] = L"\\??\\";
+  DWORD at = 0;
+  for (const wchar_t* p = prefix; *p; ++p) info.file_name[at++] = *p;
+  const DWORD full = GetFullPathNameW(wide, MAX_PATH, info.file_name + at, nullptr);
+  if (full == 0 || full >= MAX_PATH) return false;
+  info.flags = kReplaceIfExists | kPosixSemantics;
+  info.file_name_length = (at + full) * sizeof(WCHAR);
+  return SetFileInformationByHandle(h, kFileRenameInfoEx, &info, sizeof(info));
+}
+
 }  // namespace
 
 bool replace_file(const std::string& path, const std::string& bytes, std::string& error) {
@@ -32,7 +62,7 @@ bool replace_file(const std::string& path, const std::string& bytes, std::string
     error = "cannot create a temporary file in the folder " + dir + ": " + last_error_text();
     return false;
   }
-  HANDLE h = CreateFileA(temp, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
+  HANDLE h = CreateFileA(temp, GENERIC_WRITE | DELETE, 0, nullptr, TRUNCATE_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
     error = std::string("cannot open ") + temp + ": " + last_error_text();
@@ -43,12 +73,23 @@ bool replace_file(const std::string& path, const std::string& bytes, std::string
   const bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
                   written == bytes.size() && FlushFileBuffers(h);
   if (!ok) error = std::string("cannot write ") + temp + ": " + last_error_text();
+  const bool renamed = ok && posix_rename(h, path);
   CloseHandle(h);
   if (!ok) {
     DeleteFileA(temp);
     return false;
   }
-  if (!MoveFileExA(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (renamed) return true;
+  constexpr int kTries = 2000;  // about two seconds, one millisecond apart
+  bool moved = false;
+  for (int i = 0; i < kTries && !moved; ++i) {
+    moved = MoveFileExA(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    if (moved) break;
+    const DWORD code = GetLastError();
+    if (code != ERROR_ACCESS_DENIED && code != ERROR_SHARING_VIOLATION) break;
+    Sleep(1);
+  }
+  if (!moved) {
     error = std::string("cannot move ") + temp + " to " + path + ": " + last_error_text();
     DeleteFileA(temp);
     return false;

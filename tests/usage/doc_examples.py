@@ -18,15 +18,21 @@ import pathlib
 import re
 import shlex
 import subprocess
+import tempfile
 import sys
 
 LIB_WORD = re.compile(r"^(?:lib)?(ORV[A-Z0-9]+)(?:\.so|\.dll)$")
 
 
 def run(prefix, orvcall, args):
-    p = subprocess.run(prefix + [orvcall] + args, capture_output=True, text=True)
-    out = (p.stdout + p.stderr).replace("\r\n", "\n")
-    return out
+    # Output goes to files, not pipes: Wine leaves helper processes holding a pipe open for
+    # seconds after the program itself has ended.
+    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
+        subprocess.run(prefix + [orvcall] + args, stdout=out, stderr=err)
+        out.seek(0)
+        err.seek(0)
+        text = out.read() + err.read()
+    return text.decode("utf-8", "replace").replace("\r\n", "\n")
 
 
 def examples(path):

@@ -40,6 +40,7 @@ if [ -x "$orvparam" ]; then
   echo "== ORVREC32: a parameter file written by the tool, read back through the library =="
   mkdir -p "$params"
   run "$orvparam" write RECOVER22 1 -2 300 4000 50000 600000 7000000 -80000000 --dir "$params"
+  run cat "${params}scanfu22.dat"   # scrambled digits, least significant first
   run "$orvparam" show RECOVER22 --dir "$params"
   for line in 1 2 8; do
     run "$orvcall" "$rec" RECOVER22 "$line"

@@ -1,0 +1,56 @@
+// Declarations of ORVSIG32 and ORVREC32 for C#: the DLLs are 32-bit, so the program must
+// run as a 32-bit process (<PlatformTarget>x86</PlatformTarget>). The exports are stdcall
+// with undecorated names; EntryPoint names the export exactly and ExactSpelling stops the
+// runtime from looking for decorated or A/W variants. float is a single, int a 32-bit
+// integer, double a floating result. Every call but Wep passes the caller code last.
+using System;
+using System.Runtime.InteropServices;
+
+public static class Orvsig32
+{
+    const string Dll = "ORVSIG32.dll";
+
+    [DllImport(Dll, EntryPoint = "WEP", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
+    public static extern int Wep(int ignored);
+
+    // +1 when value lies within percent % of centre, -1 when not, 0 when refused.
+    [DllImport(Dll, EntryPoint = "SIG101", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
+    public static extern int Sig101(float value, float centre, float percent, float code);
+
+    // The long entry level percent % of the way from basePrice to farPrice, at least previous.
+    [DllImport(Dll, EntryPoint = "BENTRY", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
+    public static extern double Bentry(float farPrice, float basePrice, float previous, float percent, float code);
+
+    // The long stop with a threshold; refused: 100000.
+    [DllImport(Dll, EntryPoint = "BS0", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
+    public static extern double Bs0(float price, float p2, float previous, float p4, float p5, float p6, float code);
+
+    // p6 and p7 are never read but must be passed: the callee pops 32 bytes.
+    [DllImport(Dll, EntryPoint = "ORVVTD", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
+    public static extern double Orvvtd(int p1, float p2, float p3, float p4, float p5, int unused6, int unused7, float code);
+
+    [DllImport(Dll, EntryPoint = "ORVMRO_D", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
+    public static extern int OrvmroD(int p1, int p2, int p3, int p4, int p5, float code);
+}
+
+public static class Orvrec32
+{
+    const string Dll = "ORVREC32.dll";
+
+    // The parameter on line 1 to 8 of scanfu21.dat; refused: 0.
+    [DllImport(Dll, EntryPoint = "RECOVER21", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
+    public static extern int Recover21(int line, float code);
+}
+
+public static class Example
+{
+    public static int Main(string[] args)
+    {
+        float code = float.Parse(args[0], System.Globalization.CultureInfo.InvariantCulture);
+        Console.WriteLine("SIG101 {0}", Orvsig32.Sig101(87f, 100f, 13f, code));
+        Console.WriteLine("BENTRY {0:R}", Orvsig32.Bentry(120f, 100f, 0f, 50f, code));
+        Console.WriteLine("ORVVTD {0:R}", Orvsig32.Orvvtd(4, 2f, 10f, 6f, 20f, 0, 0, code));
+        Console.WriteLine("RECOVER21 {0}", Orvrec32.Recover21(1, 0f));  // a wrong code: refused, 0
+        return 0;
+    }
+}

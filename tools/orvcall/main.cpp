@@ -40,7 +40,11 @@ const char kUsage[] =
     "  orvcall ORVSIG32.dll SUMOF 16777216 1\n"
     "  orvcall libORVSIG32.so @13 87 100 13\n"
     "  orvcall libORVSIG32.so BENTRY 120 100 0 50 code+ulp\n"
-    "  orvcall --cases libORVSIG32.so measures.cases levels.cases\n";
+    "  orvcall --list ORVREC32.dll\n"
+    "  orvcall --cases libORVSIG32.so measures.cases levels.cases\n"
+    "\n"
+    "exit status: 0 done, 1 a case, an export or the x87 check failed, 2 bad command line,\n"
+    "input or library.\n";
 
 int usage_error(const std::string& message) {
   std::cerr << "orvcall: " << message << "\n(orvcall --help shows the usage)\n";

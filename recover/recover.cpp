@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "decode.h"
+#include "exports.h"
 #include "line_reader.h"
 #include "orvrec32.h"
 #include "orvrec32_settings.h"
@@ -35,6 +36,10 @@ constexpr auto kPath24 = path_of<'4'>();
 // Exact equality of single-precision values; a NaN code equals nothing.
 bool caller_ok(float code) { return code == kCallerCode; }
 
+// The four exports share one refusal value, the line result of a refused call.
+constexpr std::int32_t kRefused = static_cast<std::int32_t>(find_export(kExports, "RECOVER21").refusal);
+static_assert(find_export(kExports, "RECOVER24").refusal == kRefused);
+
 // FILE_INDEX 0 to 3 picks the export's subtrahends.
 std::int32_t recover(int file_index, const char* path, std::int32_t line, float code) {
   const bool ok = caller_ok(code);
@@ -49,7 +54,7 @@ std::int32_t recover(int file_index, const char* path, std::int32_t line, float 
         decode_line(store, sizeof(store), line_offset(kOffsetBase, kOffsetStep, n));
     results[n] = ok ? subtract_wrapping(value, kSubtrahends[static_cast<std::size_t>(
                                                    file_index * kLineCount + n)])
-                    : 0;
+                    : kRefused;
   }
   // The file closes when FILE goes out of scope, after the pick.
   if (line < 1 || line > kLineCount) return 0;

@@ -34,13 +34,17 @@ struct ExportEntry {
   constexpr std::size_t arg_bytes() const { return 4 * args.size(); }
 };
 
+// Never defined: reaching it in a constant evaluation stops compilation.
+void no_export_of_that_name();
+
 // The entry of the export called NAME; a compile error when there is none.
 template <std::size_t N>
 consteval const ExportEntry& find_export(const ExportEntry (&table)[N], std::string_view name) {
   for (const ExportEntry& e : table) {
     if (e.name == name) return e;
   }
-  throw "no export of that name";  // not a constant expression: stops compilation
+  no_export_of_that_name();
+  return table[0];
 }
 
 template <std::size_t N>

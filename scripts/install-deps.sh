@@ -13,6 +13,7 @@ need_i386=0
 
 if ! have cmake; then packages+=(cmake); fi
 if ! have g++; then packages+=(g++); fi
+if ! have python3; then packages+=(python3); fi
 if [ ! -f /usr/include/gtest/gtest.h ]; then packages+=(libgtest-dev libgmock-dev); fi
 if [ ! -f /usr/include/benchmark/benchmark.h ]; then packages+=(libbenchmark-dev); fi
 

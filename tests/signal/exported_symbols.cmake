@@ -4,24 +4,9 @@
 #                                 and imports no DLL but the system's
 #   -DLIBRARY=path -DDEF=path
 
-file(STRINGS ${DEF} def_lines)
-set(expected "")
-set(in_exports OFF)
-foreach(line IN LISTS def_lines)
-  string(REGEX REPLACE ";.*" "" line "${line}")
-  string(STRIP "${line}" line)
-  if(line STREQUAL "EXPORTS")
-    set(in_exports ON)
-  elseif(in_exports AND line MATCHES "^([A-Za-z_][A-Za-z0-9_]*)[ \t]+@([0-9]+)$")
-    list(APPEND expected "${CMAKE_MATCH_1}@${CMAKE_MATCH_2}")
-  elseif(in_exports AND NOT line STREQUAL "")
-    message(FATAL_ERROR "${DEF}: cannot read '${line}'")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/DefFile.cmake)
+orv_read_def(${DEF} expected)
 list(LENGTH expected count)
-if(count EQUAL 0)
-  message(FATAL_ERROR "${DEF} lists no exports")
-endif()
 
 set(found "")
 if(FORMAT STREQUAL "elf")

@@ -14,13 +14,7 @@
 namespace orv::sig::test {
 namespace {
 
-struct BandCase {
-  const char* export_name;
-  const char* what;
-  SignalCall call;
-  std::vector<float> args;
-  std::int32_t expected;
-};
+using BandCase = ExportCase<SignalCall, std::int32_t>;
 
 const BandCase kBandCases[] = {
     {"SIG101",

@@ -53,6 +53,17 @@ std::int32_t signal(const std::vector<float>& args, float caller) {
   return call<F>(args, caller);
 }
 
+// One row of a table of cases: the export, what the row shows, how to call it, its
+// arguments before the caller code, and the expected result.
+template <typename Call, typename Result>
+struct ExportCase {
+  const char* export_name;
+  const char* what;
+  Call call;
+  std::vector<float> args;
+  Result expected;
+};
+
 }  // namespace orv::sig::test
 
 #endif

@@ -12,13 +12,7 @@
 namespace orv::sig::test {
 namespace {
 
-struct LevelCase {
-  const char* export_name;
-  const char* what;
-  FloatingCall call;
-  std::vector<float> args;
-  double expected;
-};
+using LevelCase = ExportCase<FloatingCall, double>;
 
 const LevelCase kLevelCases[] = {
     {"BENTRY",

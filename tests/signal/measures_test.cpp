@@ -15,13 +15,7 @@
 namespace orv::sig::test {
 namespace {
 
-struct MeasureCase {
-  const char* export_name;
-  const char* what;
-  FloatingCall call;
-  std::vector<float> args;
-  double expected;
-};
+using MeasureCase = ExportCase<FloatingCall, double>;
 
 const MeasureCase kMeasureCases[] = {
     {"SUMOF", "2^24 + 1, kept in double", &floating<&SUMOF>, {16777216.0f, 1.0f}, 16777217.0},

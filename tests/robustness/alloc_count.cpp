@@ -11,7 +11,11 @@ void count() { g_count.fetch_add(1, std::memory_order_relaxed); }
 std::uint64_t orv::testing::allocations() { return g_count.load(std::memory_order_relaxed); }
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtimes own malloc; they call hooks installed through this entry point of
+// theirs (declared here: GCC ships the runtime but not its header).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*malloc_hook)(const volatile void*, std::size_t),
+    void (*free_hook)(const volatile void*));
 
 namespace {
 void on_malloc(const volatile void*, std::size_t) { count(); }

@@ -1,5 +1,9 @@
-# Runs COMMAND (a ;-list) and checks its exit code against EXIT and its output (stdout and
-# stderr together) against the regular expression OUTPUT.
+# Runs COMMAND (one string, split like a shell command line) and checks its exit code against
+# EXIT and its output (stdout and stderr together) against the regular expression OUTPUT.
+# FRESH, when given, is a folder removed first, so the command starts from nothing.
+if(FRESH)
+  file(REMOVE_RECURSE "${FRESH}")
+endif()
 separate_arguments(command UNIX_COMMAND "${COMMAND}")
 execute_process(COMMAND ${command} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(all "${out}${err}")

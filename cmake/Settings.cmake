@@ -84,10 +84,10 @@ if(NOT _orv_count EQUAL 32)
     "eight for each of RECOVER21 to RECOVER24, separated by ';'")
 endif()
 set(ORVREC32_SUBTRAHENDS_C "")
-set(_orv_index 0)
+set(_orv_index 1)
 foreach(_orv_s IN LISTS ORVREC32_SUBTRAHENDS)
   if(NOT _orv_s MATCHES "^[1-9][0-9][0-9][0-9][0-9][0-9]$")
-    message(FATAL_ERROR "ORVREC32_SUBTRAHENDS entry ${_orv_index} is '${_orv_s}': "
+    message(FATAL_ERROR "ORVREC32_SUBTRAHENDS entry ${_orv_index} of 32 is '${_orv_s}': "
       "each subtrahend is a positive six-digit whole number (100000 to 999999)")
   endif()
   string(APPEND ORVREC32_SUBTRAHENDS_C "${_orv_s}, ")

@@ -57,3 +57,38 @@ if(ORV_UNDER_WINE)
             sh "${PROJECT_SOURCE_DIR}/scripts/wine-prefix.sh" "${ORV_WINE}")
   set_tests_properties(wine_prefix_setup PROPERTIES FIXTURES_SETUP wine_prefix)
 endif()
+
+# The calling thread's floating-point states that every case file runs under besides the
+# default one, as hosts leave them: NAME|orvcall options. The exports must give the same
+# bits in each, trap in none, and leave each as they found it. aarch64 has no separate
+# control for reading subnormals as zero, and qemu-user keeps no trap enables.
+set(ORV_CALLER_FP_STATES
+  "rounding_down|--rounding down"
+  "rounding_up|--rounding up"
+  "rounding_toward_zero|--rounding toward-zero")
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
+  list(APPEND ORV_CALLER_FP_STATES "flush_to_zero|--flush-to-zero")
+else()
+  list(APPEND ORV_CALLER_FP_STATES
+    "ftz_daz|--flush-to-zero --denormals-are-zero"
+    "traps|--trap invalid,divide-by-zero,overflow"
+    "everything_changed|--rounding up --flush-to-zero --denormals-are-zero --trap all")
+endif()
+if(ORV_IS_X86_32)
+  # A MinGW program starts with the x87 precision at 64 bits; the library sets 53 at load.
+  list(APPEND ORV_CALLER_FP_STATES "x87_64|--x87 64")
+endif()
+
+# orv_add_case_test(NAME LIBRARY FILE...) : runs the case files with orvcall against
+# LIBRARY, as the platform loads it, in the default floating-point state (test NAME) and
+# in each of ORV_CALLER_FP_STATES (test NAME_<state>).
+function(orv_add_case_test name library)
+  orv_add_test(${name} orvcall --cases ${library} ${ARGN})
+  foreach(state IN LISTS ORV_CALLER_FP_STATES)
+    string(REPLACE "|" ";" fields "${state}")
+    list(GET fields 0 state_name)
+    list(GET fields 1 options)
+    separate_arguments(options UNIX_COMMAND "${options}")
+    orv_add_test(${name}_${state_name} orvcall ${options} --cases ${library} ${ARGN})
+  endforeach()
+endfunction()

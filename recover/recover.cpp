@@ -8,6 +8,7 @@
 #include "decode.h"
 #include "exports.h"
 #include "line_reader.h"
+#include "orv/caller_code.h"
 #include "orvrec32.h"
 #include "orvrec32_settings.h"
 #include "param_file.h"
@@ -33,8 +34,9 @@ constexpr auto kPath22 = path_of<'2'>();
 constexpr auto kPath23 = path_of<'3'>();
 constexpr auto kPath24 = path_of<'4'>();
 
-// Exact equality of single-precision values; a NaN code equals nothing.
-bool caller_ok(float code) { return code == kCallerCode; }
+// Exact equality with the library's caller code, tested on the bits: no floating-point
+// operation, so no caller state can make it trap.
+bool caller_ok(float code) { return code_matches<kCallerCode>(code); }
 
 // The four exports share one refusal value, the line result of a refused call.
 constexpr std::int32_t kRefused = static_cast<std::int32_t>(find_export(kExports, "RECOVER21").refusal);

@@ -8,12 +8,14 @@
 #include <string_view>
 
 #include "exports.h"
+#include "orv/caller_code.h"
+#include "orv/default_environment.h"
 #include "orvsig32_settings.h"
 
 namespace orv::sig {
 
-// Exact equality of single-precision values; a NaN code equals nothing.
-inline bool caller_ok(float code) { return code == kCallerCode; }
+// Exact equality with the library's caller code, tested on the bits: raises nothing.
+inline bool caller_ok(float code) { return code_matches<kCallerCode>(code); }
 
 // The refusal value of the export NAME, from the export table, at compile time.
 consteval double refusal(std::string_view name) { return find_export(kExports, name).refusal; }

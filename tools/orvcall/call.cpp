@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "numbers.h"
+#include "trap_report.h"
 
 namespace orvcall {
 namespace {
@@ -89,9 +90,16 @@ bool read_expected(const orv::ExportEntry& entry, std::string_view text, Value& 
   return true;
 }
 
-Value call_export(const LibraryTable& table, int index, RawFunction fn,
-                  const std::vector<std::uint32_t>& slots) {
-  return table.invokers[static_cast<std::size_t>(index)](fn, slots.data());
+CallResult call_export(const LibraryTable& table, int index, RawFunction fn,
+                       const std::vector<std::uint32_t>& slots, const CallerFpState& state) {
+  const Invoker invoke = table.invokers[static_cast<std::size_t>(index)];
+  CallResult out{Value{table.exports[static_cast<std::size_t>(index)].result}, {}};
+  set_export_in_call(table.exports[static_cast<std::size_t>(index)].name.data());
+  state.enter();
+  out.value = invoke(fn, slots.data());
+  out.state_change = state.leave();
+  set_export_in_call(nullptr);
+  return out;
 }
 
 std::string format_value(const Value& value) {

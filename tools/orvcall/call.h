@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fp_state.h"
 #include "tables.h"
 
 namespace orvcall {
@@ -25,8 +26,14 @@ bool read_arguments(const LibraryTable& table, const orv::ExportEntry& entry,
 // refusal value.
 bool read_expected(const orv::ExportEntry& entry, std::string_view text, Value& value);
 
-Value call_export(const LibraryTable& table, int index, RawFunction fn,
-                  const std::vector<std::uint32_t>& slots);
+struct CallResult {
+  Value value;
+  std::string state_change;  // what the call changed of the thread's floating-point state
+};
+
+// Calls export INDEX through FN with SLOTS, in the floating-point state STATE gives.
+CallResult call_export(const LibraryTable& table, int index, RawFunction fn,
+                       const std::vector<std::uint32_t>& slots, const CallerFpState& state);
 
 // The integer, or the double as shortest round-trip decimal and hex float.
 std::string format_value(const Value& value);

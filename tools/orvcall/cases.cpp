@@ -19,7 +19,7 @@ std::vector<std::string> split_words(const std::string& line) {
 
 // Runs one case; returns an empty string when it passes, else what went wrong.
 std::string run_case(const Library& library, const LibraryTable& table,
-                     const std::vector<std::string>& words) {
+                     const CallerFpState& state, const std::vector<std::string>& words) {
   std::size_t arrow = 0;
   while (arrow < words.size() && words[arrow] != "->") ++arrow;
   if (words.empty() || arrow == 0 || arrow + 2 != words.size()) {
@@ -46,8 +46,12 @@ std::string run_case(const Library& library, const LibraryTable& table,
     return "the name " + std::string(entry.name) + " and ordinal " +
            std::to_string(entry.ordinal) + " bind different functions";
   }
-  const Value named = call_export(table, index, by_name, slots);
-  const Value numbered = call_export(table, index, by_ordinal, slots);
+  const CallResult named_call = call_export(table, index, by_name, slots, state);
+  const CallResult numbered_call = call_export(table, index, by_ordinal, slots, state);
+  if (!named_call.state_change.empty()) return named_call.state_change;
+  if (!numbered_call.state_change.empty()) return numbered_call.state_change;
+  const Value& named = named_call.value;
+  const Value& numbered = numbered_call.value;
   if (!same_bits(named, expected) || !same_bits(numbered, expected)) {
     return "expected " + format_value(expected) + ", got " + format_value(named) +
            " by name and " + format_value(numbered) + " by ordinal";
@@ -58,7 +62,7 @@ std::string run_case(const Library& library, const LibraryTable& table,
 }  // namespace
 
 void run_case_file(const Library& library, const LibraryTable& table, const std::string& path,
-                   CaseTally& tally, std::ostream& report) {
+                   const CallerFpState& state, CaseTally& tally, std::ostream& report) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     report << path << ": cannot open the case file\n";
@@ -73,7 +77,7 @@ void run_case_file(const Library& library, const LibraryTable& table, const std:
     if (hash != std::string::npos) line.erase(hash);
     const std::vector<std::string> words = split_words(line);
     if (words.empty()) continue;
-    const std::string failure = run_case(library, table, words);
+    const std::string failure = run_case(library, table, state, words);
     if (failure.empty()) {
       ++tally.passed;
     } else {

@@ -15,6 +15,7 @@
 #include <span>
 #include <string>
 
+#include "fp_state.h"
 #include "library.h"
 #include "tables.h"
 
@@ -25,9 +26,10 @@ struct CaseTally {
   int failed = 0;
 };
 
-// Runs every case of the file at PATH; a line that cannot be read counts as failed.
+// Runs every case of the file at PATH, each call in the floating-point state STATE gives;
+// a line that cannot be read counts as failed, and so does a call that changes that state.
 void run_case_file(const Library& library, const LibraryTable& table, const std::string& path,
-                   CaseTally& tally, std::ostream& report);
+                   const CallerFpState& state, CaseTally& tally, std::ostream& report);
 
 }  // namespace orvcall
 

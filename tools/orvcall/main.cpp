@@ -7,8 +7,10 @@
 
 #include "call.h"
 #include "cases.h"
+#include "fp_state.h"
 #include "library.h"
 #include "tables.h"
+#include "trap_report.h"
 
 namespace {
 
@@ -36,15 +38,30 @@ const char kUsage[] =
     "                             (32-bit x86 only)\n"
     "  --expect-x87 24|53|64      fail unless the x87 precision is that after loading\n"
     "\n"
+    "  The calling thread's floating-point state, set before every call as a host may have\n"
+    "  it (on 32-bit x86 in the SSE and the x87 unit alike):\n"
+    "  --rounding nearest|down|up|toward-zero\n"
+    "                             the rounding mode\n"
+    "  --flush-to-zero            subnormal results flushed to zero (FTZ)\n"
+    "  --denormals-are-zero       subnormal operands read as zero (DAZ; x86 only)\n"
+    "  --trap LIST                these exceptions unmasked, so that they trap: invalid,\n"
+    "                             denormal, divide-by-zero, overflow, underflow, inexact, or\n"
+    "                             all, separated by commas\n"
+    "  With any of them, the flags of the exceptions left masked are raised before each\n"
+    "  call as the caller's own, and a call fails unless it leaves the controls exactly as\n"
+    "  they were and those flags still raised. The exports must give the same bits in any\n"
+    "  such state as in the default one.\n"
+    "\n"
     "examples:\n"
     "  orvcall ORVSIG32.dll SUMOF 16777216 1\n"
     "  orvcall libORVSIG32.so @13 87 100 13\n"
     "  orvcall libORVSIG32.so BENTRY 120 100 0 50 code+ulp\n"
     "  orvcall --list ORVREC32.dll\n"
     "  orvcall --cases libORVSIG32.so measures.cases levels.cases\n"
+    "  orvcall --rounding down --trap all --cases libORVSIG32.so measures.cases\n"
     "\n"
-    "exit status: 0 done, 1 a case, an export or the x87 check failed, 2 bad command line,\n"
-    "input or library.\n";
+    "exit status: 0 done, 1 a case, an export, the x87 check or the floating-point state check\n"
+    "failed, 2 bad command line, input or library.\n";
 
 int usage_error(const std::string& message) {
   std::cerr << "orvcall: " << message << "\n(orvcall --help shows the usage)\n";
@@ -55,6 +72,7 @@ struct Options {
   std::string table;
   int x87 = 0;
   int expect_x87 = 0;
+  orvcall::FpRequest fp;
   enum class Mode { kCall, kCases, kList } mode = Mode::kCall;
   std::vector<std::string> rest;
 };
@@ -64,6 +82,23 @@ bool parse_options(int argc, char** argv, Options& options, std::string& error) 
     const std::string_view a = argv[i];
     if (!options.rest.empty()) {
       options.rest.emplace_back(a);  // after LIBRARY everything is an argument: "-1" too
+    } else if (a == "--flush-to-zero") {
+      options.fp.flush_to_zero = true;
+    } else if (a == "--denormals-are-zero") {
+      options.fp.denormals_are_zero = true;
+    } else if (a == "--rounding" || a == "--trap") {
+      if (i + 1 == argc) {
+        error = std::string(a) + " needs a value";
+        return false;
+      }
+      const std::string_view value = argv[++i];
+      if (a == "--trap") {
+        if (!orvcall::parse_traps(value, options.fp.traps, error)) return false;
+      } else if (!orvcall::parse_rounding(value, options.fp.rounding)) {
+        error = "--rounding takes nearest, down, up or toward-zero, not '" + std::string(value) +
+                "'";
+        return false;
+      }
     } else if (a == "--table" || a == "--x87" || a == "--expect-x87") {
       if (i + 1 == argc) {
         error = std::string(a) + " needs a value";
@@ -145,6 +180,9 @@ int main(int argc, char** argv) {
               << " bits, not " << options.expect_x87 << '\n';
     return kExitFailed;
   }
+  orvcall::install_trap_report();
+  orvcall::CallerFpState fp_state;
+  if (!fp_state.prepare(options.fp, error)) return usage_error(error);
 
   switch (options.mode) {
     case Options::Mode::kList:
@@ -154,7 +192,7 @@ int main(int argc, char** argv) {
       if (options.rest.size() < 2) return usage_error("--cases needs at least one case file");
       orvcall::CaseTally tally;
       for (std::size_t i = 1; i < options.rest.size(); ++i) {
-        orvcall::run_case_file(library, *table, options.rest[i], tally, std::cout);
+        orvcall::run_case_file(library, *table, options.rest[i], fp_state, tally, std::cout);
       }
       std::cout << tally.passed << " passed, " << tally.failed << " failed\n";
       return tally.failed == 0 ? 0 : kExitFailed;
@@ -179,6 +217,11 @@ int main(int argc, char** argv) {
   if (fn == nullptr) {
     return usage_error("'" + path + "' does not export " + wanted);
   }
-  std::cout << orvcall::format_value(orvcall::call_export(*table, index, fn, slots)) << '\n';
+  const orvcall::CallResult call = orvcall::call_export(*table, index, fn, slots, fp_state);
+  std::cout << orvcall::format_value(call.value) << '\n';
+  if (!call.state_change.empty()) {
+    std::cerr << "orvcall: " << entry.name << ": " << call.state_change << '\n';
+    return kExitFailed;
+  }
   return 0;
 }

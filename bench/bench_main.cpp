@@ -1,6 +1,8 @@
 // Benchmarks of both libraries, bound through dlopen as a host binds them, each measured
 // against its floor in the same run:
-//  - every ORVSIG32 export against the ORVEMPTY export of the same signature (the call);
+//  - every ORVSIG32 export against the ORVEMPTY export of the same signature (the call),
+//    and against the one that also reads the floating-point control register; and the
+//    export again from a thread whose rounding mode is not the default;
 //  - every RECOVER2x against a bare open, read and close of the same file with the same
 //    flags, and against a plain fopen/fgets reading of the same lines;
 //  - RECOVER21 from 1, 2, 4 and 8 threads at once, in calls per second;
@@ -13,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -87,15 +90,27 @@ void run_calls(benchmark::State& state, F f, float code) {
 template <std::size_t I>
 void register_signal(void* sig, void* empty) {
   static constexpr const orv::ExportEntry& entry = orv::sig::kExports[I];
-  constexpr std::size_t E = orv::empty::same_signature(entry);
+  constexpr std::size_t E = orv::empty::same_signature(entry, "E_");
+  constexpr std::size_t R = orv::empty::same_signature(entry, "R_");
   const std::string name(entry.name);
   const auto f = bind<orv::sig::kExports, I>(sig);
   const auto g = bind<orv::empty::kExports, E>(empty);
+  const auto h = bind<orv::empty::kExports, R>(empty);
   benchmark::RegisterBenchmark(("signal/" + name).c_str(), [f](benchmark::State& s) {
     run_calls<entry>(s, f, orv::sig::kCallerCode);
   });
   benchmark::RegisterBenchmark(("empty/" + name).c_str(), [g](benchmark::State& s) {
     run_calls<entry>(s, g, orv::sig::kCallerCode);
+  });
+  benchmark::RegisterBenchmark(("empty_read/" + name).c_str(), [h](benchmark::State& s) {
+    run_calls<entry>(s, h, orv::sig::kCallerCode);
+  });
+  // The same export called from a thread that rounds downward: the export loads the
+  // default environment for its formula and loads the caller's back.
+  benchmark::RegisterBenchmark(("signal_rounding_down/" + name).c_str(), [f](benchmark::State& s) {
+    std::fesetround(FE_DOWNWARD);
+    run_calls<entry>(s, f, orv::sig::kCallerCode);
+    std::fesetround(FE_TONEAREST);
   });
 }
 
@@ -224,9 +239,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   void print_ratios() const {
-    std::printf("\nsignal export / empty export of the same signature (ns per call):\n");
+    std::printf("\nsignal export / empty export of the same signature (ns per call), and / the"
+                " empty export that reads the control register (target <= 1.3):\n");
     for (const orv::ExportEntry& e : orv::sig::kExports) {
-      ratio(std::string(e.name), "signal/", "empty/", "");
+      ratio(std::string(e.name), "signal/", "empty/", "  vs empty");
+      ratio(std::string(e.name), "signal/", "empty_read/", "  vs empty+read");
+      ratio(std::string(e.name), "signal_rounding_down/", "empty_read/", "  rounding down");
     }
     std::printf("\nrecovery / open-read-close floor (target <= 1.10) and / stdio (target < 1):\n");
     for (std::size_t i = 1; i < std::size(orv::rec::kExports); ++i) {

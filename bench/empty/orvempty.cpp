@@ -1,6 +1,9 @@
-// The empty exports: each ignores its arguments and returns 0.
+// The empty exports. E_* ignore their arguments and return 0: the cost of the call. R_*
+// also read the floating-point control register once, as every real export does before
+// its formula: the cost of the call and of that read.
 #include <cstdint>
 
+#include "orv/fp_control.h"
 #include "orv/signature.h"
 
 #define ORVEMPTY_API extern "C" __attribute__((visibility("default")))
@@ -8,14 +11,22 @@
 using I = std::int32_t;
 using F = float;
 
-ORVEMPTY_API I ORV_CALLCONV E_I_i(I) { return 0; }
-ORVEMPTY_API I ORV_CALLCONV E_I_iiiiic(I, I, I, I, I, F) { return 0; }
-ORVEMPTY_API double ORV_CALLCONV E_F_sssc(F, F, F, F) { return 0; }
-ORVEMPTY_API double ORV_CALLCONV E_F_issssxxc(I, F, F, F, F, I, I, F) { return 0; }
-ORVEMPTY_API double ORV_CALLCONV E_F_ssssc(F, F, F, F, F) { return 0; }
-ORVEMPTY_API double ORV_CALLCONV E_F_ssssssc(F, F, F, F, F, F, F) { return 0; }
-ORVEMPTY_API double ORV_CALLCONV E_F_sssssc(F, F, F, F, F, F) { return 0; }
-ORVEMPTY_API double ORV_CALLCONV E_F_ssc(F, F, F) { return 0; }
-ORVEMPTY_API I ORV_CALLCONV E_I_sssc(F, F, F, F) { return 0; }
-ORVEMPTY_API I ORV_CALLCONV E_I_ssssssc(F, F, F, F, F, F, F) { return 0; }
-ORVEMPTY_API I ORV_CALLCONV E_I_ic(I, F) { return 0; }
+// The pair of exports of one signature.
+#define ORVEMPTY_PAIR(Result, Name, ...)                          \
+  ORVEMPTY_API Result ORV_CALLCONV E_##Name(__VA_ARGS__) { return 0; } \
+  ORVEMPTY_API Result ORV_CALLCONV R_##Name(__VA_ARGS__) {        \
+    (void)orv::fp::read_control();                                \
+    return 0;                                                     \
+  }
+
+ORVEMPTY_PAIR(I, I_i, I)
+ORVEMPTY_PAIR(I, I_iiiiic, I, I, I, I, I, F)
+ORVEMPTY_PAIR(double, F_sssc, F, F, F, F)
+ORVEMPTY_PAIR(double, F_issssxxc, I, F, F, F, F, I, I, F)
+ORVEMPTY_PAIR(double, F_ssssc, F, F, F, F, F)
+ORVEMPTY_PAIR(double, F_ssssssc, F, F, F, F, F, F, F)
+ORVEMPTY_PAIR(double, F_sssssc, F, F, F, F, F, F)
+ORVEMPTY_PAIR(double, F_ssc, F, F, F)
+ORVEMPTY_PAIR(I, I_sssc, F, F, F, F)
+ORVEMPTY_PAIR(I, I_ssssssc, F, F, F, F, F, F, F)
+ORVEMPTY_PAIR(I, I_ic, I, F)

@@ -1,6 +1,7 @@
-// ORVEMPTY, a library for the benchmarks only: one export for each signature that the
-// real libraries use, each returning at once. Bound and called the way a host binds the
-// real exports, it measures the cost of the call itself.
+// ORVEMPTY, a library for the benchmarks only: for each signature that the real libraries
+// use, an export E_* that returns at once and an export R_* that reads the floating-point
+// control register and returns. Bound and called the way a host binds the real exports,
+// they measure the cost of the call itself, and of the call with that read.
 #ifndef ORVEMPTY_EXPORTS_H
 #define ORVEMPTY_EXPORTS_H
 
@@ -22,14 +23,29 @@ inline constexpr ExportEntry kExports[] = {
     {"E_I_sssc", 9, "sssc", kInteger, 0},
     {"E_I_ssssssc", 10, "ssssssc", kInteger, 0},
     {"E_I_ic", 11, "ic", kInteger, 0},
+    {"R_I_i", 12, "i", kInteger, 0},
+    {"R_I_iiiiic", 13, "iiiiic", kInteger, 0},
+    {"R_F_sssc", 14, "sssc", kFloating, 0},
+    {"R_F_issssxxc", 15, "issssxxc", kFloating, 0},
+    {"R_F_ssssc", 16, "ssssc", kFloating, 0},
+    {"R_F_ssssssc", 17, "ssssssc", kFloating, 0},
+    {"R_F_sssssc", 18, "sssssc", kFloating, 0},
+    {"R_F_ssc", 19, "ssc", kFloating, 0},
+    {"R_I_sssc", 20, "sssc", kInteger, 0},
+    {"R_I_ssssssc", 21, "ssssssc", kInteger, 0},
+    {"R_I_ic", 22, "ic", kInteger, 0},
 };
 static_assert(table_is_well_formed(kExports));
 
-// The row of kExports with the same arguments and result as ENTRY; a compile error when
-// there is none, so a new signature in a real table cannot go unmeasured.
-consteval std::size_t same_signature(const ExportEntry& entry) {
+// The row of kExports whose name starts with PREFIX ("E_" or "R_") with the same arguments
+// and result as ENTRY; a compile error when there is none, so a new signature in a real
+// table cannot go unmeasured.
+consteval std::size_t same_signature(const ExportEntry& entry, std::string_view prefix) {
   for (std::size_t i = 0; i < std::size(kExports); ++i) {
-    if (kExports[i].args == entry.args && kExports[i].result == entry.result) return i;
+    if (kExports[i].name.starts_with(prefix) && kExports[i].args == entry.args &&
+        kExports[i].result == entry.result) {
+      return i;
+    }
   }
   throw "ORVEMPTY has no export of this signature";
 }

@@ -4,7 +4,9 @@
  * the platform's C convention elsewhere. Every argument is 32 bits wide: a single-precision
  * float or a 32-bit signed integer. Every export but WEP takes the caller code as its last
  * argument; when it is not exactly the library's code, the export returns its refusal
- * value. Floating results are doubles, never rounded to single precision.
+ * value. Floating results are doubles, never rounded to single precision. The results do
+ * not depend on the calling thread's floating-point state (rounding mode, flush-to-zero,
+ * denormals-are-zero, exception masks), and every export leaves that state as it found it.
  *
  * NaN, wherever the rules of an export do not settle it:
  *  - A floating result that is a NaN is always the quiet NaN with the bits

@@ -1,6 +1,8 @@
 // The empty exports. E_* ignore their arguments and return 0: the cost of the call. R_*
-// also read the floating-point control register once, as every real export does before
-// its formula: the cost of the call and of that read.
+// also read the floating-point control register once into a register, as every real
+// export does before its formula: the cost of the call and of that read. (On x86 the read
+// goes through memory, and the load of what STMXCSR stored is most of its cost, so the
+// floor loads it too.)
 #include <cstdint>
 
 #include "orv/fp_control.h"
@@ -15,7 +17,7 @@ using F = float;
 #define ORVEMPTY_PAIR(Result, Name, ...)                          \
   ORVEMPTY_API Result ORV_CALLCONV E_##Name(__VA_ARGS__) { return 0; } \
   ORVEMPTY_API Result ORV_CALLCONV R_##Name(__VA_ARGS__) {        \
-    (void)orv::fp::read_control();                                \
+    (void)orv::fp::pin(orv::fp::read_control());                  \
     return 0;                                                     \
   }
 

@@ -58,7 +58,7 @@ mode_t mode_of(const fs::path& p) {
 #endif
 
 // A folder of its own for each test, in the system's temporary folder.
-class ReplaceFile : public ::testing::Test {
+class FileReplacement : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() /
@@ -85,7 +85,7 @@ class ReplaceFile : public ::testing::Test {
   std::string error_;
 };
 
-TEST_F(ReplaceFile, WritesAnOldOrNewFileAndLeavesNoTemporaryFile) {
+TEST_F(FileReplacement, WritesAnOldOrNewFileAndLeavesNoTemporaryFile) {
   for (const bool exists : {false, true}) {
     const fs::path p = dir_ / "scanfu21.dat";
     fs::remove(p);
@@ -97,7 +97,7 @@ TEST_F(ReplaceFile, WritesAnOldOrNewFileAndLeavesNoTemporaryFile) {
 }
 
 // A read-only file is refused, untouched; --force replaces it, and it stays read-only.
-TEST_F(ReplaceFile, RefusesAReadOnlyFileUnlessForced) {
+TEST_F(FileReplacement, RefusesAReadOnlyFileUnlessForced) {
 #ifdef _WIN32
   const int modes[] = {0};  // the read-only attribute; Windows has no modes
 #else
@@ -132,7 +132,7 @@ TEST_F(ReplaceFile, RefusesAReadOnlyFileUnlessForced) {
 
 #ifndef _WIN32
 
-TEST_F(ReplaceFile, ANewFileGetsTheModeTheUmaskAllows) {
+TEST_F(FileReplacement, ANewFileGetsTheModeTheUmaskAllows) {
   const struct {
     mode_t umask;
     mode_t mode;
@@ -149,7 +149,7 @@ TEST_F(ReplaceFile, ANewFileGetsTheModeTheUmaskAllows) {
 }
 
 // The umask is 022 throughout: modes it would not give show that the old mode is kept.
-TEST_F(ReplaceFile, KeepsTheModeOfTheFileItReplaces) {
+TEST_F(FileReplacement, KeepsTheModeOfTheFileItReplaces) {
   const mode_t saved = ::umask(022);
   for (const mode_t mode : {0600, 0640, 0660, 0666, 0604, 0755}) {
     const fs::path p = dir_ / "scanfu24.dat";
@@ -161,7 +161,7 @@ TEST_F(ReplaceFile, KeepsTheModeOfTheFileItReplaces) {
   ::umask(saved);
 }
 
-TEST_F(ReplaceFile, KeepsTheOwnerAndGroupWhereTheCallerMaySetThem) {
+TEST_F(FileReplacement, KeepsTheOwnerAndGroupWhereTheCallerMaySetThem) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to someone else";
   const fs::path p = dir_ / "scanfu21.dat";
   write_file(p, kOld);
@@ -174,7 +174,7 @@ TEST_F(ReplaceFile, KeepsTheOwnerAndGroupWhereTheCallerMaySetThem) {
 }
 
 // Through a link the file it points to is replaced, beside itself; the links stay links.
-TEST_F(ReplaceFile, ReplacesTheFileALinkPointsTo) {
+TEST_F(FileReplacement, ReplacesTheFileALinkPointsTo) {
   const struct {
     const char* name;
     const char* target;  // of links/p.dat; links/q.dat points to ../real/p.dat
@@ -214,7 +214,7 @@ TEST_F(ReplaceFile, ReplacesTheFileALinkPointsTo) {
   }
 }
 
-TEST_F(ReplaceFile, RefusesWhatIsNotAFile) {
+TEST_F(FileReplacement, RefusesWhatIsNotAFile) {
   fs::create_directories(dir_ / "folder.dat");
   fs::create_symlink("b.dat", dir_ / "a.dat");
   fs::create_symlink("a.dat", dir_ / "b.dat");

@@ -61,9 +61,8 @@ mode_t mode_of(const fs::path& p) {
 class FileReplacement : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("orvparam-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-            "-" + std::to_string(process_id()));
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir_ = fs::temp_directory_path() / ("orvparam-" + test + "-" + std::to_string(process_id()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -71,7 +70,9 @@ class FileReplacement : public ::testing::Test {
     // Windows deletes no read-only file.
     std::error_code ec;
     for (const fs::directory_entry& e : fs::recursive_directory_iterator(dir_, ec)) {
-      if (!e.is_symlink()) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+      if (!e.is_symlink()) {
+        fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+      }
     }
     fs::remove_all(dir_, ec);
   }

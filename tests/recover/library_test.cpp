@@ -185,7 +185,8 @@ TEST_F(Library, ReadsBackWhatTheToolWrites) {
   for (int i = 0; i < 4; ++i) {
     std::string bytes, error;
     ASSERT_TRUE(orvparam::build_file(results, orvparam::build_scramble(i), bytes, error)) << error;
-    ASSERT_TRUE(orvparam::replace_file(path(i), bytes, error)) << error;
+    ASSERT_EQ(orvparam::replace_file(path(i), bytes, false, error), orvparam::Replaced::kYes)
+        << error;
     for (int n = 0; n < 8; ++n) EXPECT_EQ(call(i, n + 1), results[static_cast<std::size_t>(n)]);
   }
 }
@@ -199,7 +200,8 @@ TEST_F(Library, ConcurrentCallsSeeTheOldFileOrTheNew) {
   std::string bytes_a, bytes_b, error;
   ASSERT_TRUE(orvparam::build_file(a, orvparam::build_scramble(1), bytes_a, error));
   ASSERT_TRUE(orvparam::build_file(b, orvparam::build_scramble(1), bytes_b, error));
-  ASSERT_TRUE(orvparam::replace_file(path(1), bytes_a, error)) << error;
+  ASSERT_EQ(orvparam::replace_file(path(1), bytes_a, false, error), orvparam::Replaced::kYes)
+      << error;
 
   std::atomic<bool> stop{false};
   std::atomic<int> wrong{0};
@@ -221,7 +223,7 @@ TEST_F(Library, ConcurrentCallsSeeTheOldFileOrTheNew) {
   }
   std::string writer_error;
   for (int round = 0; round < 300 && writer_error.empty(); ++round) {
-    orvparam::replace_file(path(1), round % 2 ? bytes_a : bytes_b, writer_error);
+    orvparam::replace_file(path(1), round % 2 ? bytes_a : bytes_b, false, writer_error);
   }
   stop.store(true);
   for (std::thread& r : readers) r.join();

@@ -95,10 +95,13 @@ TEST(Inspect, SaysWhatIsWrong) {
 }
 
 TEST(Inspect, ReportsWrapsAsNotes) {
-  // Line 4 holds the most negative result: its stored value is negative, so its digits
-  // are those of the unsigned 32-bit pattern, which wrap.
+  // Line 4 holds the most negative result: its stored value, -2^31 + 400004, is negative,
+  // so its digits are those of the unsigned 32-bit pattern, which wrap. The note names the
+  // stored value and the subtrahend that takes it to the result.
   const Inspection report = inspect_bytes(built());
-  EXPECT_TRUE(has(report.lines[3].notes, "wraps"));
+  EXPECT_TRUE(has(report.lines[3].notes, "stored value, before the subtrahend 400004 is taken "
+                                         "off: the digits make 2147883652, which wraps to "
+                                         "-2147083644 in 32 bits"));
   EXPECT_FALSE(has(report.lines[0].notes, "wraps"));
   EXPECT_TRUE(report.file_notes.empty());
   EXPECT_FALSE(inspect_bytes(built() + "x\n").file_notes.empty());

@@ -15,12 +15,12 @@
 
 namespace {
 
-constexpr int kExitNotDone = 1;  // the file is not well-formed, or could not be written
+constexpr int kExitNotDone = 1;  // not well-formed, not written, or the output failed
 constexpr int kExitUsage = 2;    // bad command line
 
 const char kUsage[] =
     "usage:\n"
-    "  orvparam write EXPORT R1 R2 R3 R4 R5 R6 R7 R8 [--dir DIR]\n"
+    "  orvparam write EXPORT R1 R2 R3 R4 R5 R6 R7 R8 [--dir DIR] [--force]\n"
     "  orvparam show EXPORT [--dir DIR | --file PATH]\n"
     "  orvparam --help\n"
     "\n"
@@ -31,10 +31,13 @@ const char kUsage[] =
     "       line 1, R2 for line 2, ... R8 for line 8 (32-bit signed integers). The new file is\n"
     "       written beside the old one and renamed over it, so a call reads either file whole.\n"
     "       A result that cannot be written is reported and the old file is left as it was.\n"
+    "       The new file keeps the old one's permissions (a new file gets those the umask\n"
+    "       allows); through a symbolic link, the file it points to is replaced. A read-only\n"
+    "       file is refused; --force replaces it, and the new file is read-only too.\n"
     "show   prints the eight results the export returns from the file and, for each line,\n"
     "       what is wrong with it; exits with 1 when the file is not well-formed.\n"
     "\n"
-    "exit status: 0 done, 1 not well-formed or not written, 2 bad command line\n";
+    "exit status: 0 done, 1 not well-formed, not written or output failed, 2 bad command line\n";
 
 int usage_error(const std::string& message) {
   std::cerr << "orvparam: " << message << "\n(orvparam --help shows the usage)\n";
@@ -46,6 +49,7 @@ struct Command {
   std::string dir = orv::rec::kParamDir;
   std::string file;
   bool dir_given = false;
+  bool force = false;
 };
 
 bool parse(int argc, char** argv, Command& cmd, std::string& error) {
@@ -62,6 +66,8 @@ bool parse(int argc, char** argv, Command& cmd, std::string& error) {
       } else {
         cmd.file = argv[++i];
       }
+    } else if (a == "--force") {
+      cmd.force = true;
     } else if (a.starts_with("--")) {
       error = "unknown option '" + std::string(a) + "'";
       return false;
@@ -101,16 +107,32 @@ int run_write(const Command& cmd, int index) {
     return kExitNotDone;
   }
   const std::string path = orvparam::param_path(cmd.dir, index);
-  if (!std::filesystem::is_directory(std::filesystem::path(cmd.dir))) {
-    std::cerr << "orvparam: the folder " << cmd.dir << " does not exist; nothing was written\n";
+  std::error_code ec;
+  const auto dir = std::filesystem::status(std::filesystem::path(cmd.dir), ec);
+  std::string dir_problem;
+  if (dir.type() == std::filesystem::file_type::not_found) {
+    dir_problem = "the folder " + cmd.dir + " does not exist";
+  } else if (ec) {
+    dir_problem = "cannot reach the folder " + cmd.dir + ": " + ec.message();
+  } else if (!std::filesystem::is_directory(dir)) {
+    dir_problem = cmd.dir + " is not a folder";
+  }
+  if (!dir_problem.empty()) {
+    std::cerr << "orvparam: " << dir_problem << "; nothing was written\n";
     return kExitNotDone;
   }
-  if (!orvparam::replace_file(path, bytes, error)) {
-    std::cerr << "orvparam: " << error << "; " << path << " is unchanged\n";
-    return kExitNotDone;
+  switch (orvparam::replace_file(path, bytes, cmd.force, error)) {
+    case orvparam::Replaced::kYes:
+      std::cout << "wrote " << path << "\n";
+      return 0;
+    case orvparam::Replaced::kReadOnly:
+      std::cerr << "orvparam: " << error << "; it is unchanged (--force replaces it)\n";
+      return kExitNotDone;
+    case orvparam::Replaced::kFailed:
+      break;
   }
-  std::cout << "wrote " << path << "\n";
-  return 0;
+  std::cerr << "orvparam: " << error << "\n";
+  return kExitNotDone;
 }
 
 std::ptrdiff_t read_stdio(void* file, unsigned char* buffer, std::size_t capacity) {
@@ -122,6 +144,7 @@ std::ptrdiff_t read_stdio(void* file, unsigned char* buffer, std::size_t capacit
 
 int run_show(const Command& cmd, int index) {
   if (cmd.words.size() != 2) return usage_error("show takes the export and nothing more");
+  if (cmd.force) return usage_error("show takes no --force");
   if (!cmd.file.empty() && cmd.dir_given) return usage_error("give --dir or --file, not both");
   const std::string path = cmd.file.empty() ? orvparam::param_path(cmd.dir, index) : cmd.file;
   const std::string name = orvparam::export_name(index);
@@ -168,9 +191,7 @@ int run_show(const Command& cmd, int index) {
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
       std::cout << kUsage;
@@ -191,3 +212,19 @@ int main(int argc, char** argv) {
   }
   return verb == "write" ? run_write(cmd, *index) : run_show(cmd, *index);
 }
+
+// Standard output is buffered: a full disk or a closed file shows only when it is flushed.
+// Output that is lost is a failure like any other, reported on standard error.
+int flush_output(int status) {
+  errno = 0;
+  const bool flushed = std::fflush(stdout) == 0;  // std::cout writes through stdout
+  const int code = errno;
+  if (flushed && std::cout && !std::ferror(stdout)) return status;
+  std::cerr << "orvparam: cannot write to standard output"
+            << (code != 0 ? std::string(": ") + std::strerror(code) : std::string()) << "\n";
+  return status == 0 ? kExitNotDone : status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return flush_output(run(argc, argv)); }

@@ -165,8 +165,9 @@ Inspection inspect(orv::rec::TextStream& stream, const Scramble& scramble) {
     const std::int32_t subtrahend = scramble.subtrahends[static_cast<std::size_t>(n)];
     out.result = orv::rec::subtract_wrapping(value, subtrahend);
     if (exact != value) {
-      out.notes.push_back("the digits make " + std::to_string(exact) + ", which wraps to " +
-                          std::to_string(value) + " in 32 bits");
+      out.notes.push_back("stored value, before the subtrahend " + std::to_string(subtrahend) +
+                          " is taken off: the digits make " + std::to_string(exact) +
+                          ", which wraps to " + std::to_string(value) + " in 32 bits");
     }
     if (static_cast<long long>(value) - subtrahend != out.result) {
       out.notes.push_back("the subtraction of " + std::to_string(subtrahend) + " from " +

@@ -58,10 +58,21 @@ struct Inspection {
 // code would, and says for every line what it gives and what is wrong with it.
 Inspection inspect(orv::rec::TextStream& stream, const Scramble& scramble);
 
+enum class Replaced {
+  kYes,       // the new file is in place
+  kReadOnly,  // refused: the file is read-only and FORCE was not given
+  kFailed,    // ERROR says what went wrong
+};
+
 // Replaces the file at PATH by one holding BYTES: a temporary file in the same folder,
 // written and flushed, then renamed over PATH, so a reader sees the old file or the new
-// one and never a mix. On failure the old file is untouched; returns false and sets ERROR.
-bool replace_file(const std::string& path, const std::string& bytes, std::string& error);
+// one and never a mix. The new file keeps the permissions of the one it replaces (a new
+// file gets what the umask allows); where PATH is a symbolic link, the file it points to
+// is replaced and the link kept. A read-only file is replaced only with FORCE, and stays
+// read-only. Otherwise ERROR says what is wrong: the old file is then untouched, unless
+// ERROR says that it was replaced (but, say, its folder could not be flushed).
+Replaced replace_file(const std::string& path, const std::string& bytes, bool force,
+                      std::string& error);
 
 }  // namespace orvparam
 

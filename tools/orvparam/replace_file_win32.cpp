@@ -4,6 +4,7 @@
 // handles share delete access, and keep reading the old file. Elsewhere it falls back to
 // MoveFileExA with MOVEFILE_REPLACE_EXISTING, which Windows refuses while the file is open,
 // so that move is tried again for a while: a call holds the file only for one read.
+// A file with the read-only attribute is replaced only when forced, and stays read-only.
 #include <windows.h>
 
 #include "param_files.h"
@@ -52,36 +53,62 @@ bool posix_rename(HANDLE h, const std::string& path) {
   return SetFileInformationByHandle(h, kFileRenameInfoEx, &info, sizeof(info));
 }
 
+// ATTRIBUTES with the read-only attribute set or cleared. FILE_ATTRIBUTE_NORMAL stands
+// for "none" and is valid only alone.
+DWORD with_read_only(DWORD attributes, bool read_only) {
+  attributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_NORMAL);
+  if (read_only) attributes |= FILE_ATTRIBUTE_READONLY;
+  return attributes == 0 ? FILE_ATTRIBUTE_NORMAL : attributes;
+}
+
 }  // namespace
 
-bool replace_file(const std::string& path, const std::string& bytes, std::string& error) {
+Replaced replace_file(const std::string& path, const std::string& bytes, bool force,
+                      std::string& error) {
+  // The read-only attribute is the file's "no write permission": refused unless forced,
+  // and given to the new file when forced, as the permissions are kept on POSIX.
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  const bool read_only =
+      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  if (read_only && !force) {
+    error = path + " is read-only";
+    return Replaced::kReadOnly;
+  }
+  const std::string unchanged = "; " + path + " is unchanged";
   const std::size_t slash = path.find_last_of("/\\");
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   char temp[MAX_PATH];
   if (GetTempFileNameA(dir.c_str(), "orv", 0, temp) == 0) {
-    error = "cannot create a temporary file in the folder " + dir + ": " + last_error_text();
-    return false;
+    error = "cannot create a temporary file in the folder " + dir + ": " + last_error_text() +
+            unchanged;
+    return Replaced::kFailed;
   }
   HANDLE h = CreateFileA(temp, GENERIC_WRITE | DELETE, 0, nullptr, TRUNCATE_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) {
-    error = std::string("cannot open ") + temp + ": " + last_error_text();
+    error = std::string("cannot open ") + temp + ": " + last_error_text() + unchanged;
     DeleteFileA(temp);
-    return false;
+    return Replaced::kFailed;
   }
   DWORD written = 0;
-  const bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                  written == bytes.size() && FlushFileBuffers(h);
-  if (!ok) error = std::string("cannot write ") + temp + ": " + last_error_text();
+  bool ok = WriteFile(h, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+            written == bytes.size() && FlushFileBuffers(h);
+  if (!ok) error = std::string("cannot write ") + temp + ": " + last_error_text() + unchanged;
+  // Neither rename replaces a read-only file: the attribute is taken off just before.
+  if (ok && read_only &&
+      !SetFileAttributesA(path.c_str(), with_read_only(attributes, false))) {
+    error = "cannot take the read-only attribute off " + path + ": " + last_error_text() +
+            unchanged;
+    ok = false;
+  }
   const bool renamed = ok && posix_rename(h, path);
   CloseHandle(h);
   if (!ok) {
     DeleteFileA(temp);
-    return false;
+    return Replaced::kFailed;
   }
-  if (renamed) return true;
   constexpr int kTries = 2000;  // about two seconds, one millisecond apart
-  bool moved = false;
+  bool moved = renamed;
   for (int i = 0; i < kTries && !moved; ++i) {
     moved = MoveFileExA(temp, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     if (moved) break;
@@ -90,11 +117,21 @@ bool replace_file(const std::string& path, const std::string& bytes, std::string
     Sleep(1);
   }
   if (!moved) {
-    error = std::string("cannot move ") + temp + " to " + path + ": " + last_error_text();
+    error = std::string("cannot move ") + temp + " to " + path + ": " + last_error_text() +
+            unchanged;
     DeleteFileA(temp);
-    return false;
+    if (read_only) SetFileAttributesA(path.c_str(), attributes);
+    return Replaced::kFailed;
   }
-  return true;
+  if (read_only) {
+    const DWORD now = GetFileAttributesA(path.c_str());
+    if (now == INVALID_FILE_ATTRIBUTES ||
+        !SetFileAttributesA(path.c_str(), with_read_only(now, true))) {
+      error = path + " was replaced, but cannot be made read-only again: " + last_error_text();
+      return Replaced::kFailed;
+    }
+  }
+  return Replaced::kYes;
 }
 
 }  // namespace orvparam

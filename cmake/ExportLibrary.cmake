@@ -1,4 +1,5 @@
-# orv_add_export_library(TARGET DEF_FILE [WIN32_ENTRY symbol] SOURCES ...)
+# orv_add_export_library(TARGET DEF_FILE [WIN32_ENTRY symbol] [DESCRIPTION text]
+#                        [WIN32_IMPORTS DLL:function,function...] SOURCES ...)
 #
 # A shared library that exports exactly the names of DEF_FILE and nothing else.
 #  - 32-bit Windows: TARGET.dll (no "lib" prefix), stdcall exports with undecorated names at
@@ -11,6 +12,9 @@
 #  - Elsewhere: libTARGET.so with a version script made from the same .def file, so the
 #    dynamic symbol table holds exactly the exports.
 # DESCRIPTION is the file description of the version resource.
+# WIN32_IMPORTS is everything the DLL imports, one item a DLL, as objdump names them
+# (KERNEL32.dll:CloseHandle,ReadFile); left out, the DLL imports nothing. The export test
+# checks that the DLL imports exactly that.
 
 if(WIN32)
   enable_language(RC)
@@ -21,7 +25,7 @@ set(ORV_PRODUCT_NAME "ORV trading signal and parameter recovery libraries")
 set(_orv_export_library_dir ${CMAKE_CURRENT_LIST_DIR})
 
 function(orv_add_export_library target def_file)
-  cmake_parse_arguments(PARSE_ARGV 2 arg "" "WIN32_ENTRY;DESCRIPTION" "SOURCES")
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "WIN32_ENTRY;DESCRIPTION" "SOURCES;WIN32_IMPORTS")
   if(NOT arg_DESCRIPTION)
     if(target STREQUAL "ORVSIG32")
       set(arg_DESCRIPTION "ORVSIG32 trading signal library")
@@ -36,7 +40,9 @@ function(orv_add_export_library target def_file)
   target_link_libraries(${target} PRIVATE orv_flags)
   set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
-    VISIBILITY_INLINES_HIDDEN ON)
+    VISIBILITY_INLINES_HIDDEN ON
+    ORV_DEF_FILE ${def_file}
+    ORV_WIN32_IMPORTS "${arg_WIN32_IMPORTS}")
 
   if(WIN32)
     set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${target})
@@ -65,9 +71,7 @@ function(orv_add_export_library target def_file)
         -P ${_orv_export_library_dir}/StdcallImportLibrary.cmake
       BYPRODUCTS ${stdcall_def}
       VERBATIM)
-    set_target_properties(${target} PROPERTIES
-      ORV_DEF_FILE ${def_file}
-      ORV_STDCALL_DEF_FILE ${stdcall_def})
+    set_target_properties(${target} PROPERTIES ORV_STDCALL_DEF_FILE ${stdcall_def})
   else()
     orv_read_def(${def_file} exports)
     set(names "")

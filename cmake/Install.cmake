@@ -8,7 +8,8 @@
 #   lib/cmake/orv/  the package: find_package(orv) gives orv::ORVSIG32, orv::ORVREC32
 #             and orv::orvcall, and the build's caller codes (orvConfig.cmake.in)
 #   include/  orvsig32.h, orvrec32.h
-#   doc/, examples/, README.md, LICENSE
+#   docs/, examples/, LICENSE: as in the source tree, so that their links hold in both
+#   README.md  the installation's own README (package-README.md.in)
 #
 # The libraries go to bin/ on every platform: hosts load them by file name, next to the
 # tools that call them, and the package records where they are for linking.
@@ -56,10 +57,17 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/orvConfigVersion.cmake
 install(FILES ${PROJECT_BINARY_DIR}/orvConfig.cmake ${PROJECT_BINARY_DIR}/orvConfigVersion.cmake
   DESTINATION ${ORV_INSTALL_CMAKEDIR})
 
-foreach(f README.md LICENSE)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/${f})
-    install(FILES ${PROJECT_SOURCE_DIR}/${f} DESTINATION .)
-  endif()
-endforeach()
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION doc FILES_MATCHING PATTERN "*.md")
+# The source tree's README is about building; an installation gets one about what it
+# holds and how to call it, with this build's file names, caller codes and parameter folder.
+set(ORV_SIG_FILE $<TARGET_FILE_NAME:ORVSIG32>)
+set(ORV_REC_FILE $<$<TARGET_EXISTS:ORVREC32>:$<TARGET_FILE_NAME:ORVREC32>>)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/package-README.md.in
+  ${PROJECT_BINARY_DIR}/package-README.md.in @ONLY)
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/package-README.md
+  INPUT ${PROJECT_BINARY_DIR}/package-README.md.in)
+install(FILES ${PROJECT_BINARY_DIR}/package-README.md DESTINATION . RENAME README.md)
+if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
+  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+endif()
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION docs FILES_MATCHING PATTERN "*.md")
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples)

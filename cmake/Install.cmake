@@ -3,8 +3,8 @@
 #   bin/      the libraries (ORVSIG32.dll, ORVREC32.dll or libORVSIG32.so, libORVREC32.so),
 #             orvcall and orvparam: everything that is run or loaded by file name
 #   lib/      on Windows the import libraries (libORVSIG32.dll.a) and the .def files:
-#             ORVSIG32.def as the DLL exports it, ORVSIG32-stdcall.def with the decorated
-#             names for making an import library with another toolchain
+#             ORVSIG32.def as the DLL exports it and, on 32-bit Windows, ORVSIG32-stdcall.def
+#             with the decorated names for making an import library with another toolchain
 #   lib/cmake/orv/  the package: find_package(orv) gives orv::ORVSIG32, orv::ORVREC32
 #             and orv::orvcall, and the build's caller codes (orvConfig.cmake.in)
 #   include/  orvsig32.h, orvrec32.h
@@ -30,7 +30,9 @@ function(orv_install_export_library target header)
     get_target_property(def ${target} ORV_DEF_FILE)
     get_target_property(stdcall_def ${target} ORV_STDCALL_DEF_FILE)
     install(FILES ${def} DESTINATION lib RENAME ${target}.def)
-    install(FILES ${stdcall_def} DESTINATION lib)
+    if(stdcall_def)
+      install(FILES ${stdcall_def} DESTINATION lib)
+    endif()
   endif()
   set(ORV_COMPONENTS ${ORV_COMPONENTS} ${target} PARENT_SCOPE)
 endfunction()

@@ -51,8 +51,8 @@ install(EXPORT orvTargets NAMESPACE orv:: DESTINATION ${ORV_INSTALL_CMAKEDIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/orvConfig.cmake.in
   ${PROJECT_BINARY_DIR}/orvConfig.cmake
   INSTALL_DESTINATION ${ORV_INSTALL_CMAKEDIR})
-# A package built for 32-bit Windows is not offered to a 64-bit native project: the
-# version file compares the pointer size.
+# A package built for 32-bit Windows is not offered to a 64-bit project: the version file
+# compares the pointer size. One built for another system is refused by orvConfig.cmake.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/orvConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/orvConfig.cmake ${PROJECT_BINARY_DIR}/orvConfigVersion.cmake

@@ -52,6 +52,26 @@ function(orv_add_gtest target)
   endif()
 endfunction()
 
+# orv_add_export_table_test(PREFIX TARGET DEF_FILE) : PREFIX_dll_exports on Windows (the
+# DLL exports exactly the names of DEF_FILE at its ordinals and imports no DLL but the
+# system's, read by the toolchain's objdump), PREFIX_so_exports elsewhere (the dynamic
+# symbol table defines exactly those names).
+function(orv_add_export_table_test prefix target def_file)
+  if(WIN32)
+    set(name ${prefix}_dll_exports)
+    set(format pe)
+    set(tool ${CMAKE_OBJDUMP})
+  else()
+    set(name ${prefix}_so_exports)
+    set(format elf)
+    set(tool ${CMAKE_NM})
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} -DFORMAT=${format} -DTOOL=${tool}
+            -DLIBRARY=$<TARGET_FILE:${target}> -DDEF=${def_file}
+            -P ${PROJECT_SOURCE_DIR}/tests/signal/exported_symbols.cmake)
+endfunction()
+
 if(ORV_UNDER_WINE)
   add_test(NAME wine_prefix_setup
     COMMAND ${CMAKE_COMMAND} -E env ${ORV_WINE_ENV}

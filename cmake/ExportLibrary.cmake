@@ -2,13 +2,16 @@
 #                        [WIN32_IMPORTS DLL:function,function...] SOURCES ...)
 #
 # A shared library that exports exactly the names of DEF_FILE and nothing else.
-#  - 32-bit Windows: TARGET.dll (no "lib" prefix), stdcall exports with undecorated names at
-#    the ordinals of the .def file, linked without the C runtime's start-up code so that the
-#    loader calls WIN32_ENTRY directly, and with libgcc and libstdc++ static: the DLL needs
-#    no DLL but the system's.
-#    Each DLL carries a version resource (product, file version from the project version),
-#    and its import library resolves the stdcall names that a program compiled against the
-#    library's header refers to (_SIG101@16) to the undecorated exports.
+#  - Windows: TARGET.dll (no "lib" prefix), exporting the names of the .def file at its
+#    ordinals, linked without the C runtime's start-up code so that the loader calls
+#    WIN32_ENTRY directly, and with libgcc and libstdc++ static: the DLL needs no DLL but
+#    the system's. Each DLL carries a version resource (product, file version from the
+#    project version).
+#    32-bit: the exports are stdcall with undecorated names, and the import library
+#    resolves the stdcall names that a program compiled against the library's header
+#    refers to (_SIG101@16) to the undecorated exports.
+#    64-bit: there is one calling convention and no decoration, so the linker's own import
+#    library serves.
 #  - Elsewhere: libTARGET.so with a version script made from the same .def file, so the
 #    dynamic symbol table holds exactly the exports.
 # DESCRIPTION is the file description of the version resource.
@@ -18,6 +21,8 @@
 
 if(WIN32)
   enable_language(RC)
+endif()
+if(WIN32 AND ORV_IS_X86_32)
   find_program(ORV_DLLTOOL NAMES ${CMAKE_C_COMPILER_TARGET}-dlltool i686-w64-mingw32-dlltool dlltool
     REQUIRED)
 endif()
@@ -47,31 +52,36 @@ function(orv_add_export_library target def_file)
   if(WIN32)
     set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${target})
     target_sources(${target} PRIVATE ${def_file})
-    target_link_options(${target} PRIVATE
-      -nostartfiles
-      "-Wl,-e,_${arg_WIN32_ENTRY}@12"
-      -Wl,--enable-stdcall-fixup
-      -Wl,--kill-at
-      -static-libgcc -static-libstdc++)
+    target_link_options(${target} PRIVATE -nostartfiles -static-libgcc -static-libstdc++)
+    if(ORV_IS_X86_32)
+      # The entry is stdcall too, so its symbol carries the decoration; the exports do not.
+      target_link_options(${target} PRIVATE
+        "-Wl,-e,_${arg_WIN32_ENTRY}@12" -Wl,--enable-stdcall-fixup -Wl,--kill-at)
+    else()
+      target_link_options(${target} PRIVATE "-Wl,-e,${arg_WIN32_ENTRY}")
+    endif()
 
     set(ORV_RC_TARGET ${target})
     set(ORV_RC_DESCRIPTION "${arg_DESCRIPTION}")
     set(rc "${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc")
     configure_file(${_orv_export_library_dir}/version.rc.in ${rc} @ONLY)
     target_sources(${target} PRIVATE ${rc})
+    set_target_properties(${target} PROPERTIES ORV_DEF_FILE ${def_file})
 
-    # Replace the linker's import library, which holds only the undecorated names.
-    set(stdcall_def "${CMAKE_CURRENT_BINARY_DIR}/${target}-stdcall.def")
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND}
-        -DNM=${CMAKE_NM} -DDLLTOOL=${ORV_DLLTOOL} -DDEF=${def_file}
-        "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:${target}>,|>"
-        -DDLL=$<TARGET_FILE_NAME:${target}> -DOUT_DEF=${stdcall_def}
-        -DIMPLIB=$<TARGET_LINKER_FILE:${target}>
-        -P ${_orv_export_library_dir}/StdcallImportLibrary.cmake
-      BYPRODUCTS ${stdcall_def}
-      VERBATIM)
-    set_target_properties(${target} PROPERTIES ORV_STDCALL_DEF_FILE ${stdcall_def})
+    if(ORV_IS_X86_32)
+      # Replace the linker's import library, which holds only the undecorated names.
+      set(stdcall_def "${CMAKE_CURRENT_BINARY_DIR}/${target}-stdcall.def")
+      add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND}
+          -DNM=${CMAKE_NM} -DDLLTOOL=${ORV_DLLTOOL} -DDEF=${def_file}
+          "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:${target}>,|>"
+          -DDLL=$<TARGET_FILE_NAME:${target}> -DOUT_DEF=${stdcall_def}
+          -DIMPLIB=$<TARGET_LINKER_FILE:${target}>
+          -P ${_orv_export_library_dir}/StdcallImportLibrary.cmake
+        BYPRODUCTS ${stdcall_def}
+        VERBATIM)
+      set_target_properties(${target} PROPERTIES ORV_STDCALL_DEF_FILE ${stdcall_def})
+    endif()
   else()
     orv_read_def(${def_file} exports)
     set(names "")

@@ -3,8 +3,8 @@
 #   bin/      the libraries (ORVSIG32.dll, ORVREC32.dll or libORVSIG32.so, libORVREC32.so),
 #             orvcall and orvparam: everything that is run or loaded by file name
 #   lib/      on Windows the import libraries (libORVSIG32.dll.a) and the .def files:
-#             ORVSIG32.def as the DLL exports it, ORVSIG32-stdcall.def with the decorated
-#             names for making an import library with another toolchain
+#             ORVSIG32.def as the DLL exports it and, on 32-bit Windows, ORVSIG32-stdcall.def
+#             with the decorated names for making an import library with another toolchain
 #   lib/cmake/orv/  the package: find_package(orv) gives orv::ORVSIG32, orv::ORVREC32
 #             and orv::orvcall, and the build's caller codes (orvConfig.cmake.in)
 #   include/  orvsig32.h, orvrec32.h
@@ -31,7 +31,9 @@ function(orv_install_export_library target header)
     get_target_property(def ${target} ORV_DEF_FILE)
     get_target_property(stdcall_def ${target} ORV_STDCALL_DEF_FILE)
     install(FILES ${def} DESTINATION lib RENAME ${target}.def)
-    install(FILES ${stdcall_def} DESTINATION lib)
+    if(stdcall_def)
+      install(FILES ${stdcall_def} DESTINATION lib)
+    endif()
   endif()
   set(ORV_COMPONENTS ${ORV_COMPONENTS} ${target} PARENT_SCOPE)
 endfunction()
@@ -50,8 +52,8 @@ install(EXPORT orvTargets NAMESPACE orv:: DESTINATION ${ORV_INSTALL_CMAKEDIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/orvConfig.cmake.in
   ${PROJECT_BINARY_DIR}/orvConfig.cmake
   INSTALL_DESTINATION ${ORV_INSTALL_CMAKEDIR})
-# A package built for 32-bit Windows is not offered to a 64-bit native project: the
-# version file compares the pointer size.
+# A package built for 32-bit Windows is not offered to a 64-bit project: the version file
+# compares the pointer size. One built for another system is refused by orvConfig.cmake.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/orvConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/orvConfig.cmake ${PROJECT_BINARY_DIR}/orvConfigVersion.cmake

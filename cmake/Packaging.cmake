@@ -1,5 +1,5 @@
 # CPack: `cpack` in a build folder packs what `cmake --install` lays out (Install.cmake):
-# a ZIP for 32-bit Windows, a .tar.gz natively, named orv-VERSION-SYSTEM.
+# a ZIP for Windows (SYSTEM win32 or win64), a .tar.gz natively, named orv-VERSION-SYSTEM.
 
 set(CPACK_PACKAGE_NAME orv)
 set(CPACK_PACKAGE_VENDOR "orv")
@@ -7,7 +7,11 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_SYSTEM_NAME win32)
+  if(ORV_IS_X86_32)
+    set(CPACK_SYSTEM_NAME win32)
+  else()
+    set(CPACK_SYSTEM_NAME win64)
+  endif()
 else()
   set(CPACK_GENERATOR TGZ)
   set(CPACK_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})

@@ -16,8 +16,9 @@
 #    dynamic symbol table holds exactly the exports.
 # DESCRIPTION is the file description of the version resource.
 # WIN32_IMPORTS is everything the DLL imports, one item a DLL, as objdump names them
-# (KERNEL32.dll:CloseHandle,ReadFile); left out, the DLL imports nothing. The export test
-# checks that the DLL imports exactly that.
+# (KERNEL32.dll:CloseHandle,ReadFile); left out, the DLL imports nothing. Every library made
+# here is listed in the global property ORV_EXPORT_LIBRARIES, from which the tests check
+# each built library's exports and imports against these.
 
 if(WIN32)
   enable_language(RC)
@@ -48,6 +49,7 @@ function(orv_add_export_library target def_file)
     VISIBILITY_INLINES_HIDDEN ON
     ORV_DEF_FILE ${def_file}
     ORV_WIN32_IMPORTS "${arg_WIN32_IMPORTS}")
+  set_property(GLOBAL APPEND PROPERTY ORV_EXPORT_LIBRARIES ${target})
 
   if(WIN32)
     set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${target})
@@ -94,4 +96,36 @@ function(orv_add_export_library target def_file)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${def_file})
     target_link_options(${target} PRIVATE "-Wl,--version-script=${script}" -Wl,--no-undefined)
   endif()
+endfunction()
+
+# orv_add_export_table(TARGET DEF_FILE)
+# The interface target TARGET through which the libraries, the tools and the tests reach an
+# export table (signal/exports.h, recover/exports.h). The .def file is the frozen record of
+# the names and ordinals hosts bind; from it this makes <stem>_def.h, whose macro
+# <STEM>_DEF_EXPORTS(X) expands to X(NAME, ORDINAL) for each export in the order listed,
+# and the table checks its rows against that at compile time. So the two cannot drift, and
+# a new export is one line of the .def file and one row of the table.
+function(orv_add_export_table target def_file)
+  orv_read_def(${def_file} exports)
+  get_filename_component(stem ${def_file} NAME_WE)
+  string(TOUPPER ${stem} STEM)
+  set(ORV_DEF_ROWS "")
+  foreach(e IN LISTS exports)
+    string(REGEX MATCH "^(.*)@([0-9]+)$" row "${e}")
+    string(APPEND ORV_DEF_ROWS " \\\n  X(${CMAKE_MATCH_1}, ${CMAKE_MATCH_2})")
+  endforeach()
+  get_filename_component(def_name ${def_file} NAME)
+  set(generated ${CMAKE_CURRENT_BINARY_DIR}/export_table)
+  file(CONFIGURE OUTPUT ${generated}/${stem}_def.h CONTENT [=[
+// Made when the build is configured, from @def_name@: the exports it lists, as
+// X(NAME, ORDINAL) in the order listed. Edit @def_name@, not this file.
+#ifndef @STEM@_DEF_H
+#define @STEM@_DEF_H
+#define @STEM@_DEF_EXPORTS(X)@ORV_DEF_ROWS@
+#endif
+]=] @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${def_file})
+  add_library(${target} INTERFACE)
+  target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR} ${generated})
+  target_link_libraries(${target} INTERFACE orv_common)
 endfunction()

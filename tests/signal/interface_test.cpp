@@ -1,15 +1,12 @@
-// The interface of ORVSIG32 against its export table: every declaration in orvsig32.h has
-// exactly the function type its row gives (checked at compile time), orvsig32.def lists
-// exactly the table's names at the table's ordinals, and every export with a caller code
-// refuses with its row's refusal value.
+// The interface of ORVSIG32 against its export table: every export that orvsig32.def lists
+// is declared in orvsig32.h with exactly the function type of its row (checked at compile
+// time; the rows' names and ordinals are checked against the .def file where the table is
+// defined), and every export with a caller code refuses with its row's refusal value.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <limits>
-#include <map>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -32,96 +29,20 @@ consteval std::size_t row_of(std::string_view name) {
   throw "no row of that name";  // not a constant expression: stops compilation
 }
 
-// Every export declared in orvsig32.h, by name, in any order.
-// clang-format off
-#define ORVSIG32_DECLARED(X) \
-  X(WEP) X(ORVMRO_D) X(ORVRATED) X(ORVVTD) X(BENTRY) X(BS0) X(BS105) X(BS201) X(BS2) \
-  X(DIFF) X(MIBAD) X(SENTRY) X(SIG101) X(SIG102) X(SIG103) X(SIG301) X(SIG302) X(SS0) \
-  X(SS105) X(SS201) X(SUMOF)
-// clang-format on
-
-// The declaration of each name has the type of its row.
-#define ORVSIG32_CHECK_TYPE(name)                                                                 \
-  static_assert(std::is_same_v<decltype(&::name), SignatureOf<kExports, row_of(#name)>::Pointer>, \
+// The declaration of each export of the .def file has the type of its row; rows are in
+// ordinal order from 1, so ordinal N is row N - 1.
+#define ORVSIG32_CHECK_TYPE(name, ordinal)                                                   \
+  static_assert(std::is_same_v<decltype(&::name), SignatureOf<kExports, (ordinal) - 1>::Pointer>, \
                 #name " in orvsig32.h differs from its row of the export table");
-ORVSIG32_DECLARED(ORVSIG32_CHECK_TYPE)
-
-// ...and the names cover every row, each once.
-#define ORVSIG32_NAME(name) std::string_view(#name),
-constexpr std::string_view kDeclared[] = {ORVSIG32_DECLARED(ORVSIG32_NAME)};
-consteval bool covers_each_row_once() {
-  if (std::size(kDeclared) != kRows) return false;
-  for (std::size_t i = 0; i < kRows; ++i) {
-    int seen = 0;
-    for (std::string_view d : kDeclared) seen += d == kExports[i].name ? 1 : 0;
-    if (seen != 1) return false;
-  }
-  return true;
-}
-static_assert(covers_each_row_once(), "the checked names are not exactly the table's rows");
-
-// The export table as the .def file gives it: name -> ordinal, in the EXPORTS section.
-std::map<std::string, int> read_def(const std::string& path, std::string& library,
-                                    std::string& problems) {
-  std::ifstream in(path);
-  if (!in) problems += "cannot open " + path + "\n";
-  std::map<std::string, int> exports;
-  bool in_exports = false;
-  for (std::string line; std::getline(in, line);) {
-    if (const auto semicolon = line.find(';'); semicolon != std::string::npos) {
-      line.erase(semicolon);
-    }
-    std::istringstream words(line);
-    std::string first;
-    if (!(words >> first)) continue;
-    if (first == "LIBRARY") {
-      words >> library;
-    } else if (first == "EXPORTS") {
-      in_exports = true;
-    } else if (!in_exports) {
-      problems += "unexpected line before EXPORTS: " + line + "\n";
-    } else {
-      std::string at;
-      std::string rest;
-      if (!(words >> at) || at.size() < 2 || at[0] != '@' || (words >> rest)) {
-        problems += "not 'NAME @ordinal': " + line + "\n";
-        continue;
-      }
-      const int ordinal = std::stoi(at.substr(1));
-      if (!exports.emplace(first, ordinal).second) problems += "listed twice: " + first + "\n";
-    }
-  }
-  return exports;
-}
-
-TEST(Interface, DefFileMatchesTable) {
-  std::string library;
-  std::string problems;
-  const std::map<std::string, int> def = read_def(ORVSIG32_DEF_PATH, library, problems);
-  EXPECT_EQ("", problems);
-  EXPECT_EQ("ORVSIG32", library);
-  EXPECT_EQ(kRows, def.size());
-  std::map<int, int> ordinals_seen;
-  for (const auto& [name, ordinal] : def) ++ordinals_seen[ordinal];
-  for (const auto& [ordinal, times] : ordinals_seen) {
-    EXPECT_EQ(1, times) << "ordinal " << ordinal << " is given to " << times << " names";
-  }
-  for (const ExportEntry& e : kExports) {
-    const auto it = def.find(std::string(e.name));
-    if (it == def.end()) {
-      ADD_FAILURE() << e.name << " is missing from the .def file";
-    } else {
-      EXPECT_EQ(e.ordinal, it->second) << e.name;
-    }
-  }
-}
+ORVSIG32_DEF_EXPORTS(ORVSIG32_CHECK_TYPE)
+#undef ORVSIG32_CHECK_TYPE
 
 // The export of row I, through a pointer of the row's type.
 template <std::size_t I>
 auto export_of() {
-#define ORVSIG32_POINTER(name) \
-  if constexpr (row_of(#name) == I) return static_cast<SignatureOf<kExports, I>::Pointer>(&::name);
-  ORVSIG32_DECLARED(ORVSIG32_POINTER)
+#define ORVSIG32_POINTER(name, ordinal) \
+  if constexpr ((ordinal) - 1 == I) return static_cast<SignatureOf<kExports, I>::Pointer>(&::name);
+  ORVSIG32_DEF_EXPORTS(ORVSIG32_POINTER)
 #undef ORVSIG32_POINTER
 }
 

@@ -14,7 +14,7 @@
 #    library serves.
 #  - Elsewhere: libTARGET.so with a version script made from the same .def file, so the
 #    dynamic symbol table holds exactly the exports.
-# DESCRIPTION is the file description of the version resource.
+# DESCRIPTION is the file description of the version resource (by default TARGET).
 # WIN32_IMPORTS is everything the DLL imports, one item a DLL, as objdump names them
 # (KERNEL32.dll:CloseHandle,ReadFile); left out, the DLL imports nothing. Every library made
 # here is listed in the global property ORV_EXPORT_LIBRARIES, from which the tests check
@@ -33,13 +33,7 @@ set(_orv_export_library_dir ${CMAKE_CURRENT_LIST_DIR})
 function(orv_add_export_library target def_file)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "WIN32_ENTRY;DESCRIPTION" "SOURCES;WIN32_IMPORTS")
   if(NOT arg_DESCRIPTION)
-    if(target STREQUAL "ORVSIG32")
-      set(arg_DESCRIPTION "ORVSIG32 trading signal library")
-    elseif(target STREQUAL "ORVREC32")
-      set(arg_DESCRIPTION "ORVREC32 parameter recovery library")
-    else()
-      set(arg_DESCRIPTION "${target}")
-    endif()
+    set(arg_DESCRIPTION "${target}")
   endif()
 
   add_library(${target} SHARED ${arg_SOURCES})

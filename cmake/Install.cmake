@@ -39,14 +39,9 @@ function(orv_install_export_library target header)
 endfunction()
 
 orv_install_export_library(ORVSIG32 ${PROJECT_SOURCE_DIR}/signal/orvsig32.h)
-if(TARGET ORVREC32)
-  orv_install_export_library(ORVREC32 ${PROJECT_SOURCE_DIR}/recover/orvrec32.h)
-endif()
+orv_install_export_library(ORVREC32 ${PROJECT_SOURCE_DIR}/recover/orvrec32.h)
 
-install(TARGETS orvcall EXPORT orvTargets RUNTIME DESTINATION bin)
-if(TARGET orvparam)
-  install(TARGETS orvparam EXPORT orvTargets RUNTIME DESTINATION bin)
-endif()
+install(TARGETS orvcall orvparam EXPORT orvTargets RUNTIME DESTINATION bin)
 
 install(EXPORT orvTargets NAMESPACE orv:: DESTINATION ${ORV_INSTALL_CMAKEDIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/orvConfig.cmake.in
@@ -68,8 +63,6 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/package-README.md.in
 file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/package-README.md
   INPUT ${PROJECT_BINARY_DIR}/package-README.md.in)
 install(FILES ${PROJECT_BINARY_DIR}/package-README.md DESTINATION . RENAME README.md)
-if(EXISTS ${PROJECT_SOURCE_DIR}/LICENSE)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
-endif()
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION docs FILES_MATCHING PATTERN "*.md")
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples)

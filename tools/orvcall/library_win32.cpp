@@ -1,4 +1,3 @@
-#ifdef _WIN32
 #include <windows.h>
 
 #include "library.h"
@@ -29,4 +28,3 @@ RawFunction Library::by_ordinal(int ordinal, const std::string& /*name_of_ordina
 }
 
 }  // namespace orvcall
-#endif

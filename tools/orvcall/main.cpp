@@ -11,6 +11,7 @@
 #include "library.h"
 #include "tables.h"
 #include "trap_report.h"
+#include "x87.h"
 
 namespace {
 

@@ -31,7 +31,6 @@ std::string upper(std::string_view s) {
 
 }  // namespace
 
-std::span<const LibraryTable> library_tables() { return kTables; }
 
 const LibraryTable* table_for_file(std::string_view path) {
   const std::size_t slash = path.find_last_of("/\\");

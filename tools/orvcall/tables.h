@@ -30,9 +30,6 @@ struct LibraryTable {
   float default_code;
 };
 
-// Every table this program knows.
-std::span<const LibraryTable> library_tables();
-
 // The table whose name the library file's base name carries (case-insensitively), such as
 // ORVSIG32.dll or libORVSIG32.so; nullptr when none does.
 const LibraryTable* table_for_file(std::string_view path);

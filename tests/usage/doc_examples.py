@@ -174,6 +174,8 @@ class Pages:
             if not listing:
                 self.failures.append(f"orvcall --list {file} printed nothing")
             for line in listing:
+                if line.startswith("caller code passed when it is left off: "):
+                    continue
                 export = re.match(r"@\d+ (\w+)\(", line)
                 if not export:
                     self.failures.append(f"unexpected --list line: {line}")

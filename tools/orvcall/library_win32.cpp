@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "library.h"
+#include "win32_error_text.h"
 
 namespace orvcall {
 
@@ -11,7 +12,7 @@ Library::~Library() {
 bool Library::open(const std::string& path, std::string& error) {
   HMODULE h = LoadLibraryA(path.c_str());
   if (h == nullptr) {
-    error = "LoadLibrary failed with error " + std::to_string(GetLastError());
+    error = orv::tools::last_error_text();
     return false;
   }
   handle_ = h;

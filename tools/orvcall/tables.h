@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "library.h"
@@ -35,8 +36,15 @@ struct LibraryTable {
 const LibraryTable* table_for_file(std::string_view path);
 const LibraryTable* table_named(std::string_view name);
 
-// The index of the export called NAME, or of the ordinal written "@N"; -1 when none.
+// The index of the export called NAME (in any case), or of the ordinal written "@N"; -1
+// when none.
 int find_export(const LibraryTable& table, std::string_view name_or_ordinal);
+
+// Is LIBRARY the one TABLE describes? Every export of the table must be there by name, and
+// its ordinal must bind the same function. Empty when it is; otherwise what is wrong (the
+// first few problems). Calling a library that is not, through the table's types, would jump
+// into whatever sits at an ordinal.
+std::string check_library(const Library& library, const LibraryTable& table);
 
 }  // namespace orvcall
 

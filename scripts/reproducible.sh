@@ -88,8 +88,10 @@ if len(differing) > 20:
 EOF
 }
 
-# Says how two files differ: the number of differing bytes, the first few of them, and the
-# printable strings of one that the other lacks (a leaked path or time shows there).
+# Says how two files differ: the number of differing bytes and the first few of them, the
+# headers as objdump reads them, and the printable strings of one that the other lacks (a
+# leaked path or time shows there; an import library's member headers are left out, the
+# headers name its members).
 explain() {
   local a=$1 b=$2
   if [ ! -e "$b" ]; then
@@ -101,11 +103,10 @@ explain() {
   sb=$(stat -c %s "$b")
   echo "    sizes $sa and $sb; $(cmp -l "$a" "$b" 2>/dev/null | wc -l) bytes differ; first differences (offset, octal bytes):"
   cmp -l "$a" "$b" 2>/dev/null | head -n 5 | sed 's/^/      /' || true
-  # The headers as objdump reads them (PE time stamp and checksum, ELF notes, archive members).
   diff <(objdump -p "$a" 2>/dev/null | sed "s|$a|FILE|") <(objdump -p "$b" 2>/dev/null | sed "s|$b|FILE|") |
     grep '^[<>]' | head -n 10 | sed 's/^/      headers: /' || true
   diff <(strings -a -n 6 "$a" | sort -u) <(strings -a -n 6 "$b" | sort -u) | grep '^[<>]' |
-    head -n 10 | sed 's/^/      strings: /' || true
+    grep -v '^. /[0-9/]* ' | head -n 10 | sed 's/^/      strings: /' || true
 }
 
 failed=()

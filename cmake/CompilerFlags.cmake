@@ -20,3 +20,15 @@ if(ORV_IS_X86_32)
   target_compile_options(orv_flags INTERFACE
     -msse2 -mfpmath=sse -mincoming-stack-boundary=2)
 endif()
+
+# The same bytes from the same source, wherever and whenever it is built. Paths that the
+# compiler writes (__FILE__, debug information) are relative: the source tree is ".", the
+# build tree "build" (given last, so that it wins for a build tree inside the source tree).
+# On Windows the linker writes no time stamp into the PE headers and the export table; the
+# PE checksum, which covers the time stamp, is then the same too.
+target_compile_options(orv_flags INTERFACE
+  "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
+  "-ffile-prefix-map=${PROJECT_BINARY_DIR}=build")
+if(WIN32)
+  target_link_options(orv_flags INTERFACE -Wl,--no-insert-timestamp)
+endif()

@@ -20,4 +20,12 @@ set(CPACK_PACKAGE_FILE_NAME ${CPACK_PACKAGE_NAME}-${PROJECT_VERSION}-${CPACK_SYS
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_SOURCE_IGNORE_FILES "/build/;/\\\\.git/")
+# The same files give the same package bytes: after CPack has made a package,
+# ReproduciblePackage.cmake rewrites it with sorted entries, one time and no owner.
+find_package(Python3 COMPONENTS Interpreter)
+find_package(Git QUIET)
+set(CPACK_ORV_PYTHON "${Python3_EXECUTABLE}")
+set(CPACK_ORV_GIT "${GIT_EXECUTABLE}")
+set(CPACK_ORV_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/ReproduciblePackage.cmake)
 include(CPack)

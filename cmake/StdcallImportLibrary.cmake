@@ -49,8 +49,14 @@ file(WRITE ${OUT_DEF}
   "; import library: the DLL itself exports the names without decoration.\n"
   "LIBRARY ${DLL}\nEXPORTS\n${body}")
 
-execute_process(COMMAND ${DLLTOOL} --kill-at --def ${OUT_DEF} --dllname ${DLL}
-    --output-lib ${IMPLIB}
+# dlltool names the library's members and its import descriptor after the output path as
+# given, so it runs in the library's folder and is given the bare file name: a full path
+# would put the build folder into the library. Deterministic mode leaves out times and owners.
+get_filename_component(implib_dir ${IMPLIB} DIRECTORY)
+get_filename_component(implib_name ${IMPLIB} NAME)
+execute_process(COMMAND ${DLLTOOL} --kill-at --deterministic-libraries --def ${OUT_DEF}
+    --dllname ${DLL} --output-lib ${implib_name}
+  WORKING_DIRECTORY ${implib_dir}
   RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "${DLLTOOL} could not make ${IMPLIB}")

@@ -82,7 +82,7 @@ const ORVREC32 = {
   RECOVER24: rec.func('int32_t __stdcall RECOVER24(int32_t line, float code)'),
 };
 
-// Each export's own C declaration binds it by ordinal too: the name given as a number.
+// The same export bound by its ordinal: koffi takes the number where the name goes.
 function byOrdinal(library, ordinal, declared) {
   return library.func('__stdcall', ordinal, declared.info.result, declared.info.arguments);
 }

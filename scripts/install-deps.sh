@@ -28,6 +28,11 @@ if [ "$want" = win32 ] || [ "$want" = all ]; then
   fi
 fi
 
+if [ "$want" = win32 ] || [ "$want" = win64 ] || [ "$want" = all ]; then
+  # npm fetches Node.js for Windows and koffi for the node_koffi tests (tests/node/).
+  if ! have npm; then packages+=(npm); fi
+fi
+
 if [ "$want" = win64 ] || [ "$want" = all ]; then
   if ! have x86_64-w64-mingw32-g++-posix && ! have x86_64-w64-mingw32-g++; then
     packages+=(g++-mingw-w64-x86-64)

@@ -15,4 +15,6 @@ if [ -x "$dir/wineboot" ]; then
 else
   "$wine" wineboot --init >/dev/null 2>&1
 fi
+# The node_koffi tests' Node.js for Windows refuses the Windows 7 that a new prefix reports.
+"$wine" winecfg -v win10 >/dev/null 2>&1
 "$dir/wineserver" -w 2>/dev/null || true

@@ -3,12 +3,13 @@
 #   bin/      the libraries (ORVSIG32.dll, ORVREC32.dll or libORVSIG32.so, libORVREC32.so),
 #             orvcall and orvparam: everything that is run or loaded by file name
 #   lib/      on Windows the import libraries (libORVSIG32.dll.a) and the .def files:
-#             ORVSIG32.def as the DLL exports it, ORVSIG32-stdcall.def with the decorated
-#             names for making an import library with another toolchain
+#             ORVSIG32.def as the DLL exports it and, on 32-bit Windows, ORVSIG32-stdcall.def
+#             with the decorated names for making an import library with another toolchain
 #   lib/cmake/orv/  the package: find_package(orv) gives orv::ORVSIG32, orv::ORVREC32
 #             and orv::orvcall, and the build's caller codes (orvConfig.cmake.in)
 #   include/  orvsig32.h, orvrec32.h
-#   doc/, examples/, README.md, LICENSE
+#   docs/, examples/, LICENSE: as in the source tree, so that their links hold in both
+#   README.md  the installation's own README (package-README.md.in)
 #
 # The libraries go to bin/ on every platform: hosts load them by file name, next to the
 # tools that call them, and the package records where they are for linking.
@@ -30,36 +31,38 @@ function(orv_install_export_library target header)
     get_target_property(def ${target} ORV_DEF_FILE)
     get_target_property(stdcall_def ${target} ORV_STDCALL_DEF_FILE)
     install(FILES ${def} DESTINATION lib RENAME ${target}.def)
-    install(FILES ${stdcall_def} DESTINATION lib)
+    if(stdcall_def)
+      install(FILES ${stdcall_def} DESTINATION lib)
+    endif()
   endif()
   set(ORV_COMPONENTS ${ORV_COMPONENTS} ${target} PARENT_SCOPE)
 endfunction()
 
 orv_install_export_library(ORVSIG32 ${PROJECT_SOURCE_DIR}/signal/orvsig32.h)
-if(TARGET ORVREC32)
-  orv_install_export_library(ORVREC32 ${PROJECT_SOURCE_DIR}/recover/orvrec32.h)
-endif()
+orv_install_export_library(ORVREC32 ${PROJECT_SOURCE_DIR}/recover/orvrec32.h)
 
-install(TARGETS orvcall EXPORT orvTargets RUNTIME DESTINATION bin)
-if(TARGET orvparam)
-  install(TARGETS orvparam EXPORT orvTargets RUNTIME DESTINATION bin)
-endif()
+install(TARGETS orvcall orvparam EXPORT orvTargets RUNTIME DESTINATION bin)
 
 install(EXPORT orvTargets NAMESPACE orv:: DESTINATION ${ORV_INSTALL_CMAKEDIR})
 configure_package_config_file(${CMAKE_CURRENT_LIST_DIR}/orvConfig.cmake.in
   ${PROJECT_BINARY_DIR}/orvConfig.cmake
   INSTALL_DESTINATION ${ORV_INSTALL_CMAKEDIR})
-# A package built for 32-bit Windows is not offered to a 64-bit native project: the
-# version file compares the pointer size.
+# A package built for 32-bit Windows is not offered to a 64-bit project: the version file
+# compares the pointer size. One built for another system is refused by orvConfig.cmake.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/orvConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/orvConfig.cmake ${PROJECT_BINARY_DIR}/orvConfigVersion.cmake
   DESTINATION ${ORV_INSTALL_CMAKEDIR})
 
-foreach(f README.md LICENSE)
-  if(EXISTS ${PROJECT_SOURCE_DIR}/${f})
-    install(FILES ${PROJECT_SOURCE_DIR}/${f} DESTINATION .)
-  endif()
-endforeach()
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION doc FILES_MATCHING PATTERN "*.md")
+# The source tree's README is about building; an installation gets one about what it
+# holds and how to call it, with this build's file names, caller codes and parameter folder.
+set(ORV_SIG_FILE $<TARGET_FILE_NAME:ORVSIG32>)
+set(ORV_REC_FILE $<$<TARGET_EXISTS:ORVREC32>:$<TARGET_FILE_NAME:ORVREC32>>)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/package-README.md.in
+  ${PROJECT_BINARY_DIR}/package-README.md.in @ONLY)
+file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/package-README.md
+  INPUT ${PROJECT_BINARY_DIR}/package-README.md.in)
+install(FILES ${PROJECT_BINARY_DIR}/package-README.md DESTINATION . RENAME README.md)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION docs FILES_MATCHING PATTERN "*.md")
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples)

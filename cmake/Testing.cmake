@@ -1,6 +1,7 @@
 # Test support: GoogleTest for the build's target, and orv_add_test(), which runs a test
 # natively, under qemu-user in the aarch64 build (the toolchain's emulator), or, in the
-# 32-bit Windows build, under Wine with a prefix inside the build tree.
+# Windows builds, under Wine with a prefix inside the build tree: the toolchain names the
+# loader (ORV_WINE, 32- or 64-bit) and the prefix's architecture (ORV_WINEARCH).
 
 set(ORV_UNDER_WINE OFF)
 if(CMAKE_CROSSCOMPILING)
@@ -26,7 +27,7 @@ if(CMAKE_CROSSCOMPILING AND WIN32)
     "WINEPREFIX=${ORV_WINEPREFIX}"
     "WINEDEBUG=-all"
     "WINEDLLOVERRIDES=mscoree,mshtml="
-    "WINEARCH=win32")
+    "WINEARCH=${ORV_WINEARCH}")
   set(ORV_UNDER_WINE ON)
 endif()
 

@@ -37,7 +37,8 @@ constexpr auto kPath24 = path_of<'4'>();
 
 // Exact equality with the library's caller code, tested on the bits: no floating-point
 // operation, so no caller state can make it trap.
-bool caller_ok(float code) { return code_matches<kCallerCode>(code); }
+static_assert(is_library_code(kCallerCode));
+bool caller_ok(float code) { return code_matches(code, kCallerCode); }
 
 // The four exports share one refusal value, the line result of a refused call.
 constexpr std::int32_t kRefused = static_cast<std::int32_t>(find_export(kExports, "RECOVER21").refusal);

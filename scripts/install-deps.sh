@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the builds and tests need on a Debian machine, when run as root.
 # Each tool is installed only when it is missing, so a prepared machine is left alone.
-# Usage: scripts/install-deps.sh [native|win32|aarch64|fuzz|all]   (default: all)
+# Usage: scripts/install-deps.sh [native|win32|win64|aarch64|fuzz|all]   (default: all)
 set -euo pipefail
 
 want=${1:-all}
@@ -26,6 +26,14 @@ if [ "$want" = win32 ] || [ "$want" = all ]; then
     packages+=(wine32:i386)
     need_i386=1
   fi
+fi
+
+if [ "$want" = win64 ] || [ "$want" = all ]; then
+  if ! have x86_64-w64-mingw32-g++-posix && ! have x86_64-w64-mingw32-g++; then
+    packages+=(g++-mingw-w64-x86-64)
+  fi
+  # The 64-bit loader, which Debian ships apart from the wine package.
+  if ! have wine64 && [ ! -x /usr/lib/wine/wine64 ]; then packages+=(wine64); fi
 fi
 
 if [ "$want" = aarch64 ] || [ "$want" = all ]; then

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs every test: the native build, then the 32-bit Windows build under Wine, then the
-# further presets listed below: the sanitizer builds, the aarch64 build under qemu-user,
-# and "fuzz", the fuzz targets for a bounded time each (scripts/fuzz.sh).
+# Runs every test: the native build, then the 32-bit and the 64-bit Windows builds under
+# Wine, then the further presets listed below: the sanitizer builds, the aarch64 build under
+# qemu-user, and "fuzz", the fuzz targets for a bounded time each (scripts/fuzz.sh).
 # Installs what is missing first when run as root.
 # Usage: scripts/test.sh [PRESET...]      (default: every preset below)
 set -euo pipefail
@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 presets=("$@")
 if [ ${#presets[@]} -eq 0 ]; then
-  presets=(native win32 asan tsan aarch64 fuzz)
+  presets=(native win32 win64 asan tsan aarch64 fuzz)
 fi
 
 scripts/install-deps.sh all

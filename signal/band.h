@@ -14,7 +14,9 @@ inline bool in_band(double p1, double p2, double f) {
   return p1 <= upper;
 }
 
-inline constexpr double kPercent = 0.01;  // double nearest 0.01: 0x1.47ae147ae147bp-7
+// The double nearest 0.01: 0.01000000000000000020816681711721685132943093776702880859375.
+inline constexpr double kPercent = 0x1.47ae147ae147bp-7;
+static_assert(kPercent == 0.01);
 
 }  // namespace orv::sig
 

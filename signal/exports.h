@@ -1,11 +1,13 @@
-// The export table of ORVSIG32: the one place that says which exports exist, at which
-// ordinal, with which arguments, result and refusal value. The library's refusals, the
-// host program, the tests and the documentation follow from it; a test checks that
-// orvsig32.def and the declarations in orvsig32.h say the same.
+// The export table of ORVSIG32: which exports exist, at which ordinal, with which
+// arguments, result and refusal value. The library's refusals, the host program, the tests
+// and the documentation follow from it. Names and ordinals are frozen in orvsig32.def, and
+// the rows are checked against it when this compiles; a test checks the declarations of
+// orvsig32.h against the rows.
 #ifndef ORVSIG32_EXPORTS_H
 #define ORVSIG32_EXPORTS_H
 
 #include "orv/export_entry.h"
+#include "orvsig32_def.h"
 
 namespace orv::sig {
 
@@ -36,6 +38,12 @@ inline constexpr ExportEntry kExports[] = {
     {"SUMOF", 21, "ssc", kFloating, 0},
 };
 static_assert(table_is_well_formed(kExports));
+
+#define ORVSIG32_DEF_ROW(name, ordinal) DefRow{#name, ordinal},
+inline constexpr DefRow kDefRows[] = {ORVSIG32_DEF_EXPORTS(ORVSIG32_DEF_ROW)};
+#undef ORVSIG32_DEF_ROW
+static_assert(matches_def(kExports, kDefRows),
+              "the rows' names and ordinals must be those of orvsig32.def, in its order");
 
 }  // namespace orv::sig
 

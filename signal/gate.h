@@ -15,7 +15,8 @@
 namespace orv::sig {
 
 // Exact equality with the library's caller code, tested on the bits: raises nothing.
-inline bool caller_ok(float code) { return code_matches<kCallerCode>(code); }
+static_assert(is_library_code(kCallerCode));
+inline bool caller_ok(float code) { return code_matches(code, kCallerCode); }
 
 // The refusal value of the export NAME, from the export table, at compile time.
 consteval double refusal(std::string_view name) { return find_export(kExports, name).refusal; }

@@ -11,13 +11,16 @@ using orv::fp::in_default_environment;
 using orv::sig::floating_result;
 using orv::sig::wide;
 
-// The single-precision 0.01, whose exact value 0.00999999977648258209228515625
-// (0x1.47ae14p-7) is what enters the entry and BS0/SS0 formulas.
-constexpr float kPercentSingle = 0.01f;
-// Double nearest 0.06: 0x1.eb851eb851eb8p-5.
-constexpr double kSixHundredths = 0.06;
-// Double nearest 0.1: 0x1.999999999999ap-4.
-constexpr double kTenth = 0.1;
+// 0.01 in single precision, exactly 0.00999999977648258209228515625: the value that
+// enters the entry and BS0/SS0 formulas.
+constexpr float kPercentSingle = 0x1.47ae14p-7f;
+static_assert(kPercentSingle == 0.01f);
+// The double nearest 0.06: 0.059999999999999997779553950749686919152736663818359375.
+constexpr double kSixHundredths = 0x1.eb851eb851eb8p-5;
+static_assert(kSixHundredths == 0.06);
+// The double nearest 0.1: 0.1000000000000000055511151231257827021181583404541015625.
+constexpr double kTenth = 0x1.999999999999ap-4;
+static_assert(kTenth == 0.1);
 
 // r = (((p1 - p2) * p4) * 0.01f) + p2
 double entry_level(float p1, float p2, float p4) {

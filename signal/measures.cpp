@@ -13,9 +13,10 @@ using orv::fp::in_default_environment;
 using orv::sig::floating_result;
 using orv::sig::wide;
 
-// 0.5 and 100, single-precision constants whose values are exact in double precision.
+// 0.5 and 100, held as singles and exact in double precision too.
 constexpr double kHalf = 0x1p-1;       // 0.5
 constexpr double kHundred = 0x1.9p+6;  // 100
+static_assert(kHalf == 0.5f && kHundred == 100.0f);
 
 // Wrapping 32-bit two's-complement arithmetic without signed overflow.
 std::int32_t wrap(std::uint32_t x) { return static_cast<std::int32_t>(x); }

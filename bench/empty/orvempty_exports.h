@@ -6,6 +6,7 @@
 #define ORVEMPTY_EXPORTS_H
 
 #include "orv/export_entry.h"
+#include "orvempty_def.h"
 
 namespace orv::empty {
 
@@ -36,6 +37,11 @@ inline constexpr ExportEntry kExports[] = {
     {"R_I_ic", 22, "ic", kInteger, 0},
 };
 static_assert(table_is_well_formed(kExports));
+
+#define ORVEMPTY_DEF_ROW(name, ordinal) DefRow{#name, ordinal},
+inline constexpr DefRow kDefRows[] = {ORVEMPTY_DEF_EXPORTS(ORVEMPTY_DEF_ROW)};
+#undef ORVEMPTY_DEF_ROW
+static_assert(matches_def(kExports, kDefRows), "the rows must be those of orvempty.def");
 
 // The row of kExports whose name starts with PREFIX ("E_" or "R_") with the same arguments
 // and result as ENTRY; a compile error when there is none, so a new signature in a real

@@ -1,18 +1,6 @@
-# Cross build for 32-bit Windows with MinGW-w64; the programs run under Wine.
-set(CMAKE_SYSTEM_NAME Windows)
+# Cross build for 32-bit Windows with MinGW-w64; the programs run under 32-bit Wine.
 set(CMAKE_SYSTEM_PROCESSOR i686)
-
 set(ORV_MINGW_PREFIX i686-w64-mingw32)
-# The posix thread model gives std::thread, which the threaded tests use.
-find_program(CMAKE_C_COMPILER NAMES ${ORV_MINGW_PREFIX}-gcc-posix ${ORV_MINGW_PREFIX}-gcc REQUIRED)
-find_program(CMAKE_CXX_COMPILER NAMES ${ORV_MINGW_PREFIX}-g++-posix ${ORV_MINGW_PREFIX}-g++ REQUIRED)
-find_program(CMAKE_RC_COMPILER NAMES ${ORV_MINGW_PREFIX}-windres REQUIRED)
-
-set(CMAKE_FIND_ROOT_PATH /usr/${ORV_MINGW_PREFIX})
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-find_program(ORV_WINE NAMES wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR ${ORV_WINE})
+set(ORV_WINE_LOADER wine)
+set(ORV_WINEARCH win32)
+include(${CMAKE_CURRENT_LIST_DIR}/mingw-w64.cmake)

@@ -7,15 +7,16 @@
 
 namespace orv {
 
-// Exact single-precision equality of CODE with the library's code LIBRARY_CODE, a NaN code
-// equal to nothing. For a non-zero, non-NaN library code that is the equality of the two
-// 32-bit patterns (only zeros and NaNs break the link between value and bits), and an
-// integer comparison raises no floating-point exception, not even for a signalling NaN.
-template <float LibraryCode>
-constexpr bool code_matches(float code) {
-  static_assert(LibraryCode == LibraryCode && LibraryCode != 0.0f,
-                "a library's caller code is a non-zero number");
-  return std::bit_cast<std::uint32_t>(code) == std::bit_cast<std::uint32_t>(LibraryCode);
+// Can CODE be a library's code? It must be a non-zero number: for such a value exact
+// single-precision equality is the equality of the 32-bit patterns (only zeros and NaNs
+// break the link between value and bits).
+constexpr bool is_library_code(float code) { return code == code && code != 0.0f; }
+
+// Exact single-precision equality of CODE with LIBRARY_CODE (a NaN code equals nothing),
+// tested on the bits: an integer comparison raises no floating-point exception, not even
+// for a signalling NaN. LIBRARY_CODE must pass is_library_code.
+constexpr bool code_matches(float code, float library_code) {
+  return std::bit_cast<std::uint32_t>(code) == std::bit_cast<std::uint32_t>(library_code);
 }
 
 }  // namespace orv

@@ -47,6 +47,22 @@ consteval const ExportEntry& find_export(const ExportEntry (&table)[N], std::str
   return table[0];
 }
 
+// A name and ordinal of a library's .def file, the frozen record of what hosts bind.
+struct DefRow {
+  std::string_view name;
+  int ordinal;
+};
+
+// Does TABLE list exactly the exports of DEF, at the same ordinals and in the same order?
+template <std::size_t N, std::size_t M>
+consteval bool matches_def(const ExportEntry (&table)[N], const DefRow (&def)[M]) {
+  if (N != M) return false;
+  for (std::size_t i = 0; i < N; ++i) {
+    if (table[i].name != def[i].name || table[i].ordinal != def[i].ordinal) return false;
+  }
+  return true;
+}
+
 template <std::size_t N>
 consteval bool table_is_well_formed(const ExportEntry (&table)[N]) {
   for (std::size_t i = 0; i < N; ++i) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct ReaderCase {
   std::string bytes;
   Lines lines;
 };
+
+// Shown by GoogleTest for the case: its name, not its bytes.
+void PrintTo(const ReaderCase& c, std::ostream* out) { *out << c.name; }
 
 const std::string kNul(1, '\0');
 

@@ -2,7 +2,9 @@
 // alone, compared bit for bit with the library on many inputs: random single-precision bit
 // patterns, small round numbers, the special values, and inputs placed on and next to the
 // threshold of each test (the ties are where a wrong comparison or grouping shows). The
-// seed is fixed, so a failure repeats.
+// seed is fixed, so a failure repeats. Each run calls the library from a thread in one of
+// the floating-point states a host may leave (the reference always runs in the default
+// one), and checks that every call leaves that state as it found it.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "bits.h"
+#include "fp_state.h"
 #include "orvsig32.h"
 
 namespace orv::sig::test {
@@ -216,6 +219,61 @@ class Inputs {
 
 constexpr int kRounds = 200000;
 
+// ---- The caller's floating-point state ------------------------------------------------
+
+struct CallerState {
+  const char* name;
+  orvcall::FpRequest request;
+};
+
+// Shown by GoogleTest for a failing run.
+void PrintTo(const CallerState& state, std::ostream* out) { *out << state.name; }
+
+constexpr unsigned kAllTraps = orvcall::kTrapInvalid | orvcall::kTrapDenormal |
+                               orvcall::kTrapDivideByZero | orvcall::kTrapOverflow |
+                               orvcall::kTrapUnderflow | orvcall::kTrapInexact;
+
+const CallerState kCallerStates[] = {
+    {"default", {}},
+    {"rounding_down", {orvcall::Rounding::kDown, false, false, 0}},
+    {"rounding_up", {orvcall::Rounding::kUp, false, false, 0}},
+    {"rounding_toward_zero", {orvcall::Rounding::kTowardZero, false, false, 0}},
+    {"flush_to_zero", {orvcall::Rounding::kNearest, true, false, 0}},
+    {"denormals_are_zero", {orvcall::Rounding::kNearest, false, true, 0}},  // x86 only
+    {"all_traps", {orvcall::Rounding::kNearest, false, false, kAllTraps}},   // not under qemu
+};
+
+// Calls F between setting the caller's state and checking it. Not inlined, so that no
+// arithmetic of the caller (the reference, the choice of inputs) can be moved into the
+// stretch where the thread is in that state: F reads its arguments from memory and calls.
+template <typename F>
+[[gnu::noinline]] auto call_in_state(const orvcall::CallerFpState& state, const F& f,
+                                     std::string& change) {
+  state.enter();
+  const auto result = f();
+  std::string what = state.leave();
+  if (change.empty()) change = std::move(what);
+  return result;
+}
+
+class Differential : public ::testing::TestWithParam<CallerState> {
+ protected:
+  void SetUp() override {
+    std::string error;
+    if (!state_.prepare(GetParam().request, error)) GTEST_SKIP() << error;
+  }
+  void TearDown() override { EXPECT_EQ(change_, "") << "a call changed the caller's state"; }
+
+  template <typename F>
+  auto call(const F& f) {
+    return call_in_state(state_, f, change_);
+  }
+
+ private:
+  orvcall::CallerFpState state_;
+  std::string change_;
+};
+
 std::string hex(float x) {
   char text[48];
   std::snprintf(text, sizeof text, "%a", static_cast<double>(x));
@@ -245,7 +303,7 @@ class Tally {
   int wrong_ = 0;
 };
 
-TEST(Differential, BandSignals) {
+TEST_P(Differential, BandSignals) {
   Inputs in(0x5167'0101);
   Tally t101("SIG101"), t102("SIG102"), t103("SIG103"), t301("SIG301"), t302("SIG302");
   for (int i = 0; i < kRounds; ++i) {
@@ -271,17 +329,17 @@ TEST(Differential, BandSignals) {
         p1 = in.maybe_same(p2);
     }
     const std::vector<float> a = {p1, p2, p3, p4, p5, p6};
-    t101.check(ref_sig101(p1, p2, p3), SIG101(p1, p2, p3, code()), {p1, p2, p3});
-    t102.check(ref_sig10x(p1, p2, q3, p4, p5, p6, true), SIG102(p1, p2, q3, p4, p5, p6, code()), a);
-    t103.check(ref_sig10x(p1, p2, q3, p4, p5, p6, false), SIG103(p1, p2, q3, p4, p5, p6, code()),
+    t101.check(ref_sig101(p1, p2, p3), call([&] { return SIG101(p1, p2, p3, code()); }), {p1, p2, p3});
+    t102.check(ref_sig10x(p1, p2, q3, p4, p5, p6, true), call([&] { return SIG102(p1, p2, q3, p4, p5, p6, code()); }), a);
+    t103.check(ref_sig10x(p1, p2, q3, p4, p5, p6, false), call([&] { return SIG103(p1, p2, q3, p4, p5, p6, code()); }),
                a);
-    t301.check(ref_sig30x(p1, p2, q3, p4, p5, p6, true), SIG301(p1, p2, q3, p4, p5, p6, code()), a);
-    t302.check(ref_sig30x(p1, p2, q3, p4, p5, p6, false), SIG302(p1, p2, q3, p4, p5, p6, code()),
+    t301.check(ref_sig30x(p1, p2, q3, p4, p5, p6, true), call([&] { return SIG301(p1, p2, q3, p4, p5, p6, code()); }), a);
+    t302.check(ref_sig30x(p1, p2, q3, p4, p5, p6, false), call([&] { return SIG302(p1, p2, q3, p4, p5, p6, code()); }),
                a);
   }
 }
 
-TEST(Differential, EntryLevels) {
+TEST_P(Differential, EntryLevels) {
   Inputs in(0x5167'0005);
   Tally tb("BENTRY"), ts("SENTRY");
   for (int i = 0; i < kRounds; ++i) {
@@ -290,12 +348,12 @@ TEST(Differential, EntryLevels) {
     const float p4 = in.any();
     const float p3 = in.below(2) ? in.near(ref_entry_level(p1, p2, p4)) : in.any();
     const std::vector<float> a = {p1, p2, p3, p4};
-    tb.check(ref_bentry(p1, p2, p3, p4), BENTRY(p1, p2, p3, p4, code()), a);
-    ts.check(ref_sentry(p1, p2, p3, p4), SENTRY(p1, p2, p3, p4, code()), a);
+    tb.check(ref_bentry(p1, p2, p3, p4), call([&] { return BENTRY(p1, p2, p3, p4, code()); }), a);
+    ts.check(ref_sentry(p1, p2, p3, p4), call([&] { return SENTRY(p1, p2, p3, p4, code()); }), a);
   }
 }
 
-TEST(Differential, StopLevels) {
+TEST_P(Differential, StopLevels) {
   Inputs in(0x5167'0105);
   Tally b105("BS105"), s105("SS105"), b0("BS0"), s0("SS0"), b201("BS201"), s201("SS201");
   for (int i = 0; i < kRounds; ++i) {
@@ -307,8 +365,8 @@ TEST(Differential, StopLevels) {
     const double g = static_cast<double>(p2) * p3;
     const float p4b = tie ? in.near(p1 - g) : in.any();
     const float p4s = tie ? in.near(p1 + g) : in.any();
-    b105.check(ref_bs105(p1, p2, p3, p4b), BS105(p1, p2, p3, p4b, code()), {p1, p2, p3, p4b});
-    s105.check(ref_ss105(p1, p2, p3, p4s), SS105(p1, p2, p3, p4s, code()), {p1, p2, p3, p4s});
+    b105.check(ref_bs105(p1, p2, p3, p4b), call([&] { return BS105(p1, p2, p3, p4b, code()); }), {p1, p2, p3, p4b});
+    s105.check(ref_ss105(p1, p2, p3, p4s), call([&] { return SS105(p1, p2, p3, p4s, code()); }), {p1, p2, p3, p4s});
     // BS0 / SS0: the previous level on and next to p1 -/+ p5 / p6.
     const float p4 = in.any();
     const float p5 = in.any();
@@ -316,22 +374,22 @@ TEST(Differential, StopLevels) {
     const double q = static_cast<double>(p5) / p6;
     const float l0b = tie ? in.near(p1 - q) : p3;
     const float l0s = tie ? in.near(p1 + q) : p3;
-    b0.check(ref_bs0(p1, p2, l0b, p4, p5, p6, true), BS0(p1, p2, l0b, p4, p5, p6, code()),
+    b0.check(ref_bs0(p1, p2, l0b, p4, p5, p6, true), call([&] { return BS0(p1, p2, l0b, p4, p5, p6, code()); }),
              {p1, p2, l0b, p4, p5, p6});
-    s0.check(ref_bs0(p1, p2, l0s, p4, p5, p6, false), SS0(p1, p2, l0s, p4, p5, p6, code()),
+    s0.check(ref_bs0(p1, p2, l0s, p4, p5, p6, false), call([&] { return SS0(p1, p2, l0s, p4, p5, p6, code()); }),
              {p1, p2, l0s, p4, p5, p6});
     // BS201 / SS201: the previous level on and next to p1 -/+ p2 * p5.
     const double m = static_cast<double>(p2) * p5;
     const float l2b = tie ? in.near(p1 - m) : p3;
     const float l2s = tie ? in.near(p1 + m) : p3;
-    b201.check(ref_bs201(p1, p2, l2b, p4, p5, true), BS201(p1, p2, l2b, p4, p5, code()),
+    b201.check(ref_bs201(p1, p2, l2b, p4, p5, true), call([&] { return BS201(p1, p2, l2b, p4, p5, code()); }),
                {p1, p2, l2b, p4, p5});
-    s201.check(ref_bs201(p1, p2, l2s, p4, p5, false), SS201(p1, p2, l2s, p4, p5, code()),
+    s201.check(ref_bs201(p1, p2, l2s, p4, p5, false), call([&] { return SS201(p1, p2, l2s, p4, p5, code()); }),
                {p1, p2, l2s, p4, p5});
   }
 }
 
-TEST(Differential, Selector) {
+TEST_P(Differential, Selector) {
   Inputs in(0x5167'0002);
   Tally t("BS2");
   for (int i = 0; i < kRounds; ++i) {
@@ -339,44 +397,49 @@ TEST(Differential, Selector) {
     const float p2 = in.maybe_same(p1);
     const float p3 = in.any();
     const float p4 = in.maybe_same(p3);
-    t.check(ref_bs2(p1, p2, p3, p4), BS2(p1, p2, p3, p4, code()), {p1, p2, p3, p4});
+    t.check(ref_bs2(p1, p2, p3, p4), call([&] { return BS2(p1, p2, p3, p4, code()); }), {p1, p2, p3, p4});
   }
 }
 
-TEST(Differential, Measures) {
+TEST_P(Differential, Measures) {
   Inputs in(0x5167'0021);
   Tally sum("SUMOF"), diff("DIFF"), mibad("MIBAD"), rated("ORVRATED"), vtd("ORVVTD"),
       mro("ORVMRO_D");
   for (int i = 0; i < kRounds; ++i) {
     const float p1 = in.any();
     const float p2 = in.maybe_same(p1);
-    sum.check(ref_sumof(p1, p2), SUMOF(p1, p2, code()), {p1, p2});
-    diff.check(ref_diff(p1, p2), DIFF(p1, p2, code()), {p1, p2});
+    sum.check(ref_sumof(p1, p2), call([&] { return SUMOF(p1, p2, code()); }), {p1, p2});
+    diff.check(ref_diff(p1, p2), call([&] { return DIFF(p1, p2, code()); }), {p1, p2});
 
     const float p3 = in.any();
     const float p4 = in.any();
     const double mid = (static_cast<double>(p1) + p2) * 0.5;
     const float p5 = in.below(2) ? in.near(mid) : in.any();
-    mibad.check(ref_mibad(p1, p2, p3, p4, p5), MIBAD(p1, p2, p3, p4, p5, code()),
+    mibad.check(ref_mibad(p1, p2, p3, p4, p5), call([&] { return MIBAD(p1, p2, p3, p4, p5, code()); }),
                 {p1, p2, p3, p4, p5});
 
     const float r3 = in.below(4) == 0 ? (in.below(2) ? p1 : p2) : p3;
-    rated.check(ref_orvrated(p1, p2, r3), ORVRATED(p1, p2, r3, code()), {p1, p2, r3});
+    rated.check(ref_orvrated(p1, p2, r3), call([&] { return ORVRATED(p1, p2, r3, code()); }), {p1, p2, r3});
 
     const std::int32_t divisor = in.integer();
     const std::int32_t u6 = static_cast<std::int32_t>(in.bits());
     const std::int32_t u7 = static_cast<std::int32_t>(in.bits());
-    vtd.check(ref_orvvtd(divisor, p2, p3, p4, p5), ORVVTD(divisor, p2, p3, p4, p5, u6, u7, code()),
+    vtd.check(ref_orvvtd(divisor, p2, p3, p4, p5), call([&] { return ORVVTD(divisor, p2, p3, p4, p5, u6, u7, code()); }),
               {static_cast<float>(divisor), p2, p3, p4, p5});
 
     const std::int32_t i1 = in.integer();
     const std::int32_t i3 = in.below(4) == 0 ? i1 : in.integer();
     const std::int32_t i2 = in.integer(), i4 = in.integer(), i5 = in.integer();
-    mro.check(ref_orvmro_d(i1, i2, i3, i4, i5), ORVMRO_D(i1, i2, i3, i4, i5, code()),
+    mro.check(ref_orvmro_d(i1, i2, i3, i4, i5), call([&] { return ORVMRO_D(i1, i2, i3, i4, i5, code()); }),
               {static_cast<float>(i1), static_cast<float>(i2), static_cast<float>(i3),
                static_cast<float>(i4), static_cast<float>(i5)});
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(CallerStates, Differential, ::testing::ValuesIn(kCallerStates),
+                         [](const ::testing::TestParamInfo<CallerState>& param_info) {
+                           return std::string(param_info.param.name);
+                         });
 
 }  // namespace
 }  // namespace orv::sig::test

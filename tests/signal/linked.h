@@ -1,12 +1,11 @@
 // The exports of ORVSIG32 as this program links them: for each row of the export table,
-// the function declared in orvsig32.h under the row's name, as a pointer of exactly the
-// row's type. A declaration whose type drifts from its row fails to compile here.
+// the function that orvsig32.def lists at the row's ordinal, as declared in orvsig32.h,
+// through a pointer of exactly the row's type (rows are in ordinal order from 1).
 #ifndef ORVSIG32_TEST_LINKED_H
 #define ORVSIG32_TEST_LINKED_H
 
 #include <array>
 #include <cstddef>
-#include <string_view>
 #include <utility>
 
 #include "exports.h"
@@ -18,27 +17,12 @@ namespace orv::sig::test {
 
 inline constexpr std::size_t kRows = std::size(kExports);
 
-consteval std::size_t row_of(std::string_view name) {
-  for (std::size_t i = 0; i < kRows; ++i) {
-    if (kExports[i].name == name) return i;
-  }
-  throw "no row of that name";  // not a constant expression: stops compilation
-}
-
-// Every export declared in orvsig32.h, by name, in any order.
-// clang-format off
-#define ORVSIG32_DECLARED(X) \
-  X(WEP) X(ORVMRO_D) X(ORVRATED) X(ORVVTD) X(BENTRY) X(BS0) X(BS105) X(BS201) X(BS2) \
-  X(DIFF) X(MIBAD) X(SENTRY) X(SIG101) X(SIG102) X(SIG103) X(SIG301) X(SIG302) X(SS0) \
-  X(SS105) X(SS201) X(SUMOF)
-// clang-format on
-
 // The export of row I, through a pointer of the row's type.
 template <std::size_t I>
 auto export_of() {
-#define ORVSIG32_POINTER(name) \
-  if constexpr (row_of(#name) == I) return static_cast<SignatureOf<kExports, I>::Pointer>(&::name);
-  ORVSIG32_DECLARED(ORVSIG32_POINTER)
+#define ORVSIG32_POINTER(name, ordinal) \
+  if constexpr ((ordinal) - 1 == I) return static_cast<SignatureOf<kExports, I>::Pointer>(&::name);
+  ORVSIG32_DEF_EXPORTS(ORVSIG32_POINTER)
 #undef ORVSIG32_POINTER
 }
 

@@ -1,34 +1,48 @@
 #!/usr/bin/env python3
-"""Keeps the worked examples of docs/ true.
+"""Keeps the worked examples of the documentation true, as a reader would run them.
 
-usage: doc_examples.py [--emulator=WINE] ORVCALL DOCS-DIR NAME=LIBRARY...
+usage: doc_examples.py [--emulator=WINE] --installed=BIN --build=DIR --source=DIR PAGE...
 
-In a fenced block of a Markdown file under DOCS-DIR, a line `$ orvcall ARGS...` is a
-command, and the lines after it, up to the next `$ ` line or the end of the block, are
-what it prints (standard output, then standard error). A word of ARGS that names a library
-file of either platform (libORVSIG32.so or ORVSIG32.dll) is replaced with the LIBRARY of
-that NAME, so the same page holds on every build. Examples of a library not given are
-reported and left out.
+PAGE is a Markdown file or a folder of them. In a fenced block, a line `$ COMMAND...` is
+an example, and the lines after it, up to the next `$ ` line or the end of the block, are
+what it prints (standard output, then standard error). Two kinds are run:
 
-Every export of every library given must also have a section headed `### NAME` whose
-text quotes the export's line of `orvcall --list`, so that ordinal, signature and refusal
-value in the reference cannot drift from the export table.
+- `$ orvcall ARGS...`: run as the quick start of the README leaves a reader, in the `bin/`
+  folder BIN of an installation, with its orvcall. A word that names a library file of
+  either platform (libORVSIG32.so or ORVSIG32.dll) stands for that library's file in BIN,
+  as the pages tell Windows readers; examples of a library that BIN lacks are left out.
+- `$ build/PRESET/...` or `$ wine build/win32/...`: run from the top of the source tree
+  DIR, with each word `build/PRESET/PATH` standing for PATH in the build folder DIR. PRESET
+  native and demo are the native builds, win32 the Windows one (run under the emulator);
+  examples of the other platform are left out.
+
+Every `build/PRESET/PATH` of this platform that the pages name, in an example or in a code
+span, must exist in the build folder: the pages say where a build puts its files.
+
+Every export of every library in BIN must also have a section headed `### NAME` whose text
+quotes the export's line of `orvcall --list`, so that ordinal, signature and refusal value
+in the reference cannot drift from the export table.
 """
+import glob
+import os
 import pathlib
 import re
 import shlex
 import subprocess
-import tempfile
 import sys
+import tempfile
 
 LIB_WORD = re.compile(r"^(?:lib)?(ORV[A-Z0-9]+)(?:\.so|\.dll)$")
+BUILD_WORD = re.compile(r"^build/(native|demo|win32)/(.+)$")
+CODE_SPAN = re.compile(r"`(build/(?:native|demo|win32)/[^`\s]+)`")
+WINDOWS_PRESETS = {"win32"}
 
 
-def run(prefix, orvcall, args):
+def run(prefix, command, cwd):
     # Output goes to files, not pipes: Wine leaves helper processes holding a pipe open for
     # seconds after the program itself has ended.
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        subprocess.run(prefix + [orvcall] + args, stdout=out, stderr=err)
+        subprocess.run(prefix + command, stdout=out, stderr=err, cwd=cwd)
         out.seek(0)
         err.seek(0)
         text = out.read() + err.read()
@@ -36,7 +50,7 @@ def run(prefix, orvcall, args):
 
 
 def examples(path):
-    """Yields (line number, argument words, expected output lines) of one page."""
+    """Yields (line number, command words, expected output lines) of one page."""
     in_block = False
     current = None
     for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
@@ -51,8 +65,7 @@ def examples(path):
         if line.startswith("$ "):
             if current:
                 yield current
-            words = shlex.split(line[2:])
-            current = (number, words[1:], []) if words and words[0] == "orvcall" else None
+            current = (number, shlex.split(line[2:]), [])
         elif current:
             current[2].append(line)
     if current:
@@ -70,56 +83,124 @@ def sections(text):
     return found
 
 
+class Pages:
+    def __init__(self, args):
+        self.prefix, self.pages = [], []
+        options = {}
+        for a in args:
+            if a.startswith("--"):
+                key, _, value = a[2:].partition("=")
+                options[key] = value
+            else:
+                p = pathlib.Path(a)
+                self.pages += sorted(p.rglob("*.md")) if p.is_dir() else [p]
+        if options.get("emulator"):
+            self.prefix = [options["emulator"]]
+        self.bin = pathlib.Path(options["installed"]).resolve()
+        self.build = pathlib.Path(options["build"]).resolve()
+        self.source = pathlib.Path(options["source"]).resolve()
+        self.windows = (self.bin / "orvcall.exe").exists()
+        self.orvcall = str(self.bin / ("orvcall.exe" if self.windows else "orvcall"))
+        self.libraries = {m.group(1): f.name for f in sorted(self.bin.iterdir())
+                          if (m := LIB_WORD.match(f.name))}
+        self.failures, self.left_out, self.checked = [], set(), 0
+
+    def ours(self, preset):
+        return (preset in WINDOWS_PRESETS) == self.windows
+
+    def in_build(self, where, word):
+        """The file of this build that `build/PRESET/PATH` names; a failure when none."""
+        m = BUILD_WORD.match(word)
+        path = self.build / m.group(2)
+        if not path.exists():
+            self.failures.append(f"{where}: {word} is not in the build: no {path}")
+        return str(path)
+
+    def command(self, where, words):
+        """The command line and folder of an example, or None when it is left out."""
+        if words[0] == "orvcall":
+            names = [m.group(1) for m in map(LIB_WORD.match, words) if m]
+            missing = [n for n in names if n not in self.libraries]
+            if missing:
+                self.left_out.update(f"examples of {n}: that library is not part of this build"
+                                     for n in missing)
+                return None
+            real = [self.libraries[m.group(1)] if m else w
+                    for w, m in zip(words[1:], map(LIB_WORD.match, words[1:]))]
+            return self.prefix + [self.orvcall] + real, self.bin
+        under_wine = words[0] == "wine"
+        if under_wine:
+            words = words[1:]
+        m = BUILD_WORD.match(words[0]) if words else None
+        if not m:
+            return None  # a step, not an example
+        if not self.ours(m.group(1)) or (under_wine and not self.windows):
+            self.left_out.add(f"examples of build/{m.group(1)}/: another platform")
+            return None
+        real = []
+        for w in words:
+            b = BUILD_WORD.match(w)
+            if b and self.ours(b.group(1)):
+                real.append(self.in_build(where, w))
+            elif any(c in w for c in "*?["):
+                real += sorted(glob.glob(w, root_dir=self.source)) or [w]
+            else:
+                real.append(w)
+        return self.prefix + real, self.source
+
+    def check(self):
+        for page in self.pages:
+            text = page.read_text(encoding="utf-8")
+            for number, span in ((n, s) for n, line in enumerate(text.splitlines(), 1)
+                                 for s in CODE_SPAN.findall(line)):
+                if self.ours(BUILD_WORD.match(span).group(1)):
+                    self.in_build(f"{page.name}:{number}", span)
+            for number, words, want in examples(page):
+                where = f"{page.name}:{number}"
+                found = self.command(where, words) if words else None
+                if found is None:
+                    continue
+                got = run([], found[0], found[1])
+                expected = "".join(line + "\n" for line in want)
+                self.checked += 1
+                if got != expected:
+                    self.failures.append(f"{where}: {' '.join(words)}\n"
+                                         f"  documented:\n{expected}  printed:\n{got}")
+
+        all_text = "\n".join(p.read_text(encoding="utf-8") for p in self.pages)
+        by_heading = sections(all_text)
+        for file in self.libraries.values():
+            listing = run(self.prefix, [self.orvcall, "--list", file], self.bin).splitlines()
+            if not listing:
+                self.failures.append(f"orvcall --list {file} printed nothing")
+            for line in listing:
+                if line.startswith("caller code passed when it is left off: "):
+                    continue
+                export = re.match(r"@\d+ (\w+)\(", line)
+                if not export:
+                    self.failures.append(f"unexpected --list line: {line}")
+                    continue
+                section = by_heading.get(export.group(1))
+                if section is None:
+                    self.failures.append(f"no section '### {export.group(1)}' in the pages")
+                elif line not in section:
+                    self.failures.append(
+                        f"section {export.group(1)} does not quote its table line: {line}")
+        if not self.libraries:
+            self.failures.append(f"no libraries in {self.bin}")
+        if self.checked == 0:
+            self.failures.append("no examples found in the pages")
+
+
 def main(argv):
-    prefix = []
-    if len(argv) > 1 and argv[1].startswith("--emulator="):
-        emulator = argv[1].split("=", 1)[1]
-        prefix = [emulator] if emulator else []
-        argv = argv[:1] + argv[2:]
-    orvcall, docs = argv[1], pathlib.Path(argv[2])
-    libraries = dict(a.split("=", 1) for a in argv[3:])
-    failures, checked, skipped = [], 0, set()
-
-    pages = sorted(docs.rglob("*.md"))
-    for page in pages:
-        for number, args, want in examples(page):
-            names = [m.group(1) for m in map(LIB_WORD.match, args) if m]
-            if any(n not in libraries for n in names):
-                skipped.update(n for n in names if n not in libraries)
-                continue
-            real = [libraries[m.group(1)] if m else a for a, m in zip(args, map(LIB_WORD.match, args))]
-            got = run(prefix, orvcall, real)
-            expected = "".join(line + "\n" for line in want)
-            checked += 1
-            if got != expected:
-                failures.append(f"{page.name}:{number}: orvcall {' '.join(args)}\n"
-                                f"  documented:\n{expected}  printed:\n{got}")
-
-    all_text = "\n".join(p.read_text(encoding="utf-8") for p in pages)
-    by_heading = sections(all_text)
-    for name, path in libraries.items():
-        listing = run(prefix, orvcall, ["--list", path]).splitlines()
-        if not listing:
-            failures.append(f"orvcall --list {path} printed nothing")
-        for line in listing:
-            export = re.match(r"@\d+ (\w+)\(", line)
-            if not export:
-                failures.append(f"unexpected --list line: {line}")
-                continue
-            section = by_heading.get(export.group(1))
-            if section is None:
-                failures.append(f"no section '### {export.group(1)}' in {docs}")
-            elif line not in section:
-                failures.append(f"section {export.group(1)} does not quote its table line: {line}")
-
-    for name in sorted(skipped):
-        print(f"examples of {name} left out: that library is not part of this build")
-    print(f"{checked} examples checked")
-    if checked == 0:
-        failures.append(f"no examples found in {docs}")
-    for f in failures:
+    pages = Pages(argv[1:])
+    pages.check()
+    for reason in sorted(pages.left_out):
+        print(f"left out: {reason}")
+    print(f"{pages.checked} examples checked in {len(pages.pages)} pages")
+    for f in pages.failures:
         print(f, file=sys.stderr)
-    return 1 if failures else 0
+    return 1 if pages.failures else 0
 
 
 if __name__ == "__main__":

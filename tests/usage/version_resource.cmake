@@ -3,6 +3,10 @@
 # Resource strings are UTF-16LE, each key followed by its value.
 #   -DDLL=path -DNAME=ORVSIG32 -DVERSION=1.0.0 -DPRODUCT=...
 file(STRINGS ${DLL} strings ENCODING UTF-16LE)
+# Code and data decode to stray characters too; an unmatched bracket among them would stop
+# CMake from splitting the list at the ';' that follow it.
+string(REPLACE "[" "" strings "${strings}")
+string(REPLACE "]" "" strings "${strings}")
 list(FIND strings VS_VERSION_INFO at)
 if(at LESS 0)
   message(FATAL_ERROR "${DLL} has no version resource")

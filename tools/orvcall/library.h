@@ -1,5 +1,5 @@
-// A library loaded through the platform loader: dlopen/dlsym, or LoadLibrary and
-// GetProcAddress on Windows. The only platform code of the host program.
+// A library loaded through the platform loader: dlopen/dlsym (library_posix.cpp), or
+// LoadLibrary and GetProcAddress on Windows (library_win32.cpp); the build picks one.
 #ifndef ORVCALL_LIBRARY_H
 #define ORVCALL_LIBRARY_H
 
@@ -17,7 +17,6 @@ class Library {
   Library() = default;
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
-  Library(Library&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
   ~Library();
 
   // Loads the library at PATH; on failure returns false and sets ERROR.
@@ -31,13 +30,6 @@ class Library {
  private:
   void* handle_ = nullptr;
 };
-
-// Sets the x87 precision control of the calling thread to 53 or 64 bits. Returns false
-// where there is no x87 unit to set (anything but 32-bit x86).
-bool set_x87_precision(int bits);
-// The x87 precision control of the calling thread in bits (24, 53 or 64), or 0 where there
-// is no x87 unit in use.
-int x87_precision();
 
 }  // namespace orvcall
 

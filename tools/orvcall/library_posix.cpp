@@ -1,4 +1,3 @@
-#ifndef _WIN32
 #include <dlfcn.h>
 
 #include <cstring>
@@ -36,4 +35,3 @@ RawFunction Library::by_ordinal(int /*ordinal*/, const std::string& name_of_ordi
 }
 
 }  // namespace orvcall
-#endif

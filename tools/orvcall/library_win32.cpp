@@ -1,7 +1,7 @@
-#ifdef _WIN32
 #include <windows.h>
 
 #include "library.h"
+#include "win32_error_text.h"
 
 namespace orvcall {
 
@@ -12,7 +12,7 @@ Library::~Library() {
 bool Library::open(const std::string& path, std::string& error) {
   HMODULE h = LoadLibraryA(path.c_str());
   if (h == nullptr) {
-    error = "LoadLibrary failed with error " + std::to_string(GetLastError());
+    error = orv::tools::last_error_text();
     return false;
   }
   handle_ = h;
@@ -29,4 +29,3 @@ RawFunction Library::by_ordinal(int ordinal, const std::string& /*name_of_ordina
 }
 
 }  // namespace orvcall
-#endif

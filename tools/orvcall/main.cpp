@@ -1,5 +1,8 @@
 // orvcall: calls the exports of ORVSIG32 and ORVREC32 the way a host application does.
+#include <bit>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -8,9 +11,11 @@
 #include "call.h"
 #include "cases.h"
 #include "fp_state.h"
+#include "numbers.h"
 #include "library.h"
 #include "tables.h"
 #include "trap_report.h"
+#include "x87.h"
 
 namespace {
 
@@ -22,14 +27,23 @@ const char kUsage[] =
     "  orvcall [options] LIBRARY EXPORT [ARG...]    call one export\n"
     "  orvcall [options] --cases LIBRARY FILE...    run case files, print 'N passed, M failed'\n"
     "  orvcall [options] --list LIBRARY             print the export table as bound\n"
-    "  orvcall --help\n"
+    "  orvcall --help | -h\n"
     "\n"
+    "LIBRARY is a file name for the platform loader. Before any call orvcall checks that it is\n"
+    "the library the export table describes: every export there by name, at its ordinal.\n"
     "EXPORT is a name (SIG101) or an ordinal (@13). Give every argument in the order p1, p2, ...;\n"
     "the last one, the caller code, may be left off to pass this build's code, or written as\n"
     "'code', 'code+ulp' or 'code-ulp'. Singles read as decimal, hex float (0x1.8p+3), inf, nan\n"
     "or bits:XXXXXXXX; integers as decimal or 0x followed by their 32 bits in hex.\n"
     "An integer result prints as a decimal, a floating one as the shortest decimal that reads\n"
-    "back to it and as its exact hex float, one result a line.\n"
+    "back to it and as its exact hex float, one result a line. When it equals the export's\n"
+    "refusal value, a note on stderr says so and which caller code was passed.\n"
+    "\n"
+    "A case file holds one call a line, 'EXPORT ARG... -> EXPECTED', its arguments written as\n"
+    "above; EXPECTED is a number of the export's result type (a floating one as a decimal, a\n"
+    "hex float, inf, nan or bits:XXXXXXXXXXXXXXXX, compared bit for bit) or 'refused' for its\n"
+    "refusal value. '#' starts a comment; blank lines are skipped. Each case is called by name\n"
+    "and by ordinal; a file with no case, or that cannot be read, fails.\n"
     "\n"
     "options:\n"
     "  --table ORVSIG32|ORVREC32  the export table to use; by default the one whose name the\n"
@@ -60,8 +74,19 @@ const char kUsage[] =
     "  orvcall --cases libORVSIG32.so measures.cases levels.cases\n"
     "  orvcall --rounding down --trap all --cases libORVSIG32.so measures.cases\n"
     "\n"
-    "exit status: 0 done, 1 a case, an export, the x87 check or the floating-point state check\n"
-    "failed, 2 bad command line, input or library.\n";
+    "exit status: 0 done; 1 a case, an export, the x87 check or the floating-point state check\n"
+    "failed, or the output could not be written; 2 bad command line, input or library.\n";
+
+// The caller codes this build passes when the code is left off.
+std::string caller_codes() {
+  std::string out = "this build's caller codes:";
+  for (const orvcall::LibraryTable* t :
+       {orvcall::table_named("ORVSIG32"), orvcall::table_named("ORVREC32")}) {
+    out += std::string(out.back() == ':' ? " " : ", ") + std::string(t->name) + " " +
+           orvcall::format_single(t->default_code);
+  }
+  return out + "\n";
+}
 
 int usage_error(const std::string& message) {
   std::cerr << "orvcall: " << message << "\n(orvcall --help shows the usage)\n";
@@ -72,6 +97,7 @@ struct Options {
   std::string table;
   int x87 = 0;
   int expect_x87 = 0;
+  bool help = false;
   orvcall::FpRequest fp;
   enum class Mode { kCall, kCases, kList } mode = Mode::kCall;
   std::vector<std::string> rest;
@@ -82,6 +108,8 @@ bool parse_options(int argc, char** argv, Options& options, std::string& error) 
     const std::string_view a = argv[i];
     if (!options.rest.empty()) {
       options.rest.emplace_back(a);  // after LIBRARY everything is an argument: "-1" too
+    } else if (a == "--help" || a == "-h") {
+      options.help = true;
     } else if (a == "--flush-to-zero") {
       options.fp.flush_to_zero = true;
     } else if (a == "--denormals-are-zero") {
@@ -122,7 +150,7 @@ bool parse_options(int argc, char** argv, Options& options, std::string& error) 
       options.mode = Options::Mode::kCases;
     } else if (a == "--list") {
       options.mode = Options::Mode::kList;
-    } else if (a.starts_with("--")) {
+    } else if (a.starts_with("-")) {
       error = "unknown option '" + std::string(a) + "'";
       return false;
     } else {
@@ -133,6 +161,8 @@ bool parse_options(int argc, char** argv, Options& options, std::string& error) 
 }
 
 int list_exports(const orvcall::Library& library, const orvcall::LibraryTable& table) {
+  std::cout << "caller code passed when it is left off: "
+            << orvcall::format_single(table.default_code) << '\n';
   int missing = 0;
   for (const orv::ExportEntry& e : table.exports) {
     const std::string name(e.name);
@@ -150,14 +180,35 @@ int list_exports(const orvcall::Library& library, const orvcall::LibraryTable& t
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc == 2 && std::string_view(argv[1]) == "--help") {
-    std::cout << kUsage;
+// A refused call looks like any other result; say so when the result is also the refusal
+// value, with the code that was passed.
+void note_refusal_value(const orvcall::LibraryTable& table, const orv::ExportEntry& entry,
+                        const orvcall::Value& value, std::uint32_t code_bits) {
+  if (!entry.has_code()) return;
+  orvcall::Value refusal;
+  orvcall::read_expected(entry, "refused", refusal);
+  if (!orvcall::same_bits(value, refusal)) return;
+  const float code = std::bit_cast<float>(code_bits);
+  const bool own = std::bit_cast<std::uint32_t>(table.default_code) == code_bits;
+  std::cerr << "orvcall: note: " << orvcall::format_value(value) << " is also " << entry.name
+            << "'s refusal value; the caller code passed was " << orvcall::format_single(code)
+            << (own ? ", this build's code" : ", not this build's code ") +
+                   (own ? std::string() : orvcall::format_single(table.default_code))
+            << '\n';
+}
+
+int run(int argc, char** argv) {
+  if (argc >= 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::cout << kUsage << '\n' << caller_codes();
     return 0;
   }
   Options options;
   std::string error;
   if (!parse_options(argc, argv, options, error)) return usage_error(error);
+  if (options.help) {
+    std::cout << kUsage << '\n' << caller_codes();
+    return 0;
+  }
   if (options.rest.empty()) return usage_error("no library given");
 
   const std::string& path = options.rest[0];
@@ -172,8 +223,16 @@ int main(int argc, char** argv) {
 
   orvcall::Library library;
   if (!library.open(path, error)) return usage_error("cannot load '" + path + "': " + error);
+  if (const std::string wrong = orvcall::check_library(library, *table); !wrong.empty()) {
+    if (options.mode == Options::Mode::kList) list_exports(library, *table);
+    return usage_error("'" + path + "' is not " + std::string(table->name) + " (" + wrong +
+                       "); nothing was called");
+  }
   if (options.x87 != 0 && !orvcall::set_x87_precision(options.x87)) {
     return usage_error("--x87 applies to 32-bit x86 only");
+  }
+  if (options.expect_x87 != 0 && orvcall::x87_precision() == 0) {
+    return usage_error("--expect-x87 applies to 32-bit x86 only");
   }
   if (options.expect_x87 != 0 && orvcall::x87_precision() != options.expect_x87) {
     std::cerr << "orvcall: the x87 precision after loading is " << orvcall::x87_precision()
@@ -219,9 +278,22 @@ int main(int argc, char** argv) {
   }
   const orvcall::CallResult call = orvcall::call_export(*table, index, fn, slots, fp_state);
   std::cout << orvcall::format_value(call.value) << '\n';
+  note_refusal_value(*table, entry, call.value, slots.back());
   if (!call.state_change.empty()) {
     std::cerr << "orvcall: " << entry.name << ": " << call.state_change << '\n';
     return kExitFailed;
   }
   return 0;
+}
+
+// Results that never reach their reader are no success: the writes and the final flush of
+// standard output are checked.
+int main(int argc, char** argv) {
+  const int status = run(argc, argv);
+  std::cout.flush();
+  if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout)) {
+    std::cerr << "orvcall: cannot write to standard output: " << std::strerror(errno) << '\n';
+    return status == 0 ? kExitFailed : status;
+  }
+  return status;
 }

@@ -95,4 +95,20 @@ std::string format_double(double value) {
   return out;
 }
 
+std::string format_single(float value) {
+  char buffer[48];
+  if (std::isnan(value)) {
+    const auto [end, ec] =
+        std::to_chars(buffer, buffer + sizeof buffer, std::bit_cast<std::uint32_t>(value), 16);
+    const std::string hex(buffer, end);
+    return "bits:" + std::string(8 - hex.size(), '0') + hex;
+  }
+  auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+  if (std::string_view(buffer, r.ptr).find("e+") != std::string_view::npos &&
+      std::fabs(value) < 1e9f) {
+    r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  }
+  return std::string(buffer, r.ptr);
+}
+
 }  // namespace orvcall

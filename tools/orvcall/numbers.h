@@ -23,6 +23,10 @@ std::optional<std::uint32_t> parse_int32_bits(std::string_view text);
 // "109.99999977648258 0x1.b7fffffc4p+6"; a NaN also shows its bits: "nan bits:7ff8000000000000".
 std::string format_double(double value);
 
+// A single as its shortest decimal ("731915", "731915.06"), a NaN as its bits
+// ("bits:7fa00000").
+std::string format_single(float value);
+
 }  // namespace orvcall
 
 #endif

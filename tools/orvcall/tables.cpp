@@ -31,8 +31,6 @@ std::string upper(std::string_view s) {
 
 }  // namespace
 
-std::span<const LibraryTable> library_tables() { return kTables; }
-
 const LibraryTable* table_for_file(std::string_view path) {
   const std::size_t slash = path.find_last_of("/\\");
   const std::string base = upper(slash == std::string_view::npos ? path : path.substr(slash + 1));
@@ -62,10 +60,32 @@ int find_export(const LibraryTable& table, std::string_view name_or_ordinal) {
     }
     return -1;
   }
+  const std::string wanted = upper(name_or_ordinal);  // names are read in any case
   for (std::size_t i = 0; i < table.exports.size(); ++i) {
-    if (table.exports[i].name == name_or_ordinal) return static_cast<int>(i);
+    if (table.exports[i].name == wanted) return static_cast<int>(i);
   }
   return -1;
+}
+
+std::string check_library(const Library& library, const LibraryTable& table) {
+  std::string problems;
+  int count = 0;
+  for (const orv::ExportEntry& e : table.exports) {
+    const std::string name(e.name);
+    const RawFunction named = library.by_name(name);
+    const RawFunction numbered = library.by_ordinal(e.ordinal, name);
+    std::string problem;
+    if (named == nullptr) {
+      problem = "no export " + name;
+    } else if (numbered != named) {
+      problem = "ordinal " + std::to_string(e.ordinal) + " is not " + name;
+    } else {
+      continue;
+    }
+    if (++count <= 3) problems += (problems.empty() ? "" : ", ") + problem;
+  }
+  if (count > 3) problems += " and " + std::to_string(count - 3) + " more";
+  return problems;
 }
 
 }  // namespace orvcall

@@ -1,6 +1,6 @@
-// The x87 precision control of the calling thread, for running the same calls with the
-// 53-bit precision a library sets at load and with the 64 bits a MinGW program starts at.
-#include "library.h"
+#include "x87.h"
+
+
 #include "orv/fp_control.h"
 
 namespace orvcall {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "orvrec32_settings.h"
+#include "param_file.h"
 #include "param_files.h"
 #include "text_stream.h"
 
@@ -135,11 +136,14 @@ int run_write(const Command& cmd, int index) {
   return kExitNotDone;
 }
 
-std::ptrdiff_t read_stdio(void* file, unsigned char* buffer, std::size_t capacity) {
-  auto* f = static_cast<std::FILE*>(file);
-  const std::size_t got = std::fread(buffer, 1, capacity, f);
-  if (got == 0 && std::ferror(f)) return -1;
-  return static_cast<std::ptrdiff_t>(got);
+// Why the library's open of PATH failed, for the message: it was looked at only after that
+// open, which alone decides what is read.
+std::string why_not_open(const std::string& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(std::filesystem::path(path), ec);
+  if (!std::filesystem::exists(status)) return "there is no file " + path;
+  if (!std::filesystem::is_regular_file(status)) return path + " is not a regular file";
+  return "cannot open " + path;
 }
 
 int run_show(const Command& cmd, int index) {
@@ -149,20 +153,15 @@ int run_show(const Command& cmd, int index) {
   const std::string path = cmd.file.empty() ? orvparam::param_path(cmd.dir, index) : cmd.file;
   const std::string name = orvparam::export_name(index);
 
+  // Opened and read exactly as the library does it, non-regular files refused alike.
   std::string open_problem;
-  std::FILE* file = nullptr;
-  std::error_code ec;
-  const auto status = std::filesystem::status(std::filesystem::path(path), ec);
-  if (!std::filesystem::exists(status)) {
-    open_problem = "there is no file " + path;
-  } else if (!std::filesystem::is_regular_file(status)) {
-    open_problem = path + " is not a regular file";
-  } else if ((file = std::fopen(path.c_str(), "rb")) == nullptr) {
-    open_problem = "cannot open " + path + ": " + std::strerror(errno);
+  orvparam::Inspection report;
+  {
+    orv::rec::ParamFile file(path.c_str());
+    if (!file.is_open()) open_problem = why_not_open(path);
+    orv::rec::TextStream stream(file.is_open() ? &orv::rec::ParamFile::read : nullptr, &file);
+    report = orvparam::inspect(stream, orvparam::build_scramble(index));
   }
-  orv::rec::TextStream stream(file ? &read_stdio : nullptr, file);
-  const orvparam::Inspection report = orvparam::inspect(stream, orvparam::build_scramble(index));
-  if (file) std::fclose(file);
 
   if (open_problem.empty()) {
     std::cout << path << ", as " << name << " reads it:\n";

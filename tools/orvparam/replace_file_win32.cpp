@@ -8,23 +8,12 @@
 #include <windows.h>
 
 #include "param_files.h"
+#include "win32_error_text.h"
 
 namespace orvparam {
 namespace {
 
-std::string last_error_text() {
-  const DWORD code = GetLastError();
-  char* text = nullptr;
-  FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                 nullptr, code, 0, reinterpret_cast<LPSTR>(&text), 0, nullptr);
-  std::string out = text ? text : "";
-  if (text) LocalFree(text);
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == ' ')) {
-    out.pop_back();
-  }
-  return out + " (error " + std::to_string(code) + ")";
-}
+using orv::tools::last_error_text;
 
 // FILE_RENAME_INFO with its Windows 10 flags, spelled out so that it does not depend on
 // the headers' target version.

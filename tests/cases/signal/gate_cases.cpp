@@ -46,7 +46,7 @@ constexpr Degenerate kDegenerate[] = {
 constexpr std::size_t kSets = std::size(kDegenerate);
 
 // Every NaN result of the library is this one.
-constexpr std::string_view N = "bits:7ff8000000000000";
+constexpr std::string_view kNaN = "bits:7ff8000000000000";
 
 // What each export answers with the library's code for the degenerate sets, in their
 // order; rows in the order of the export table.
@@ -56,28 +56,29 @@ struct Answers {
 };
 // clang-format off
 constexpr Answers kAnswers[] = {
-    //             0         -0         inf/max   -inf/min  nan  0x1.fffffep+127/1  0x1p-149/-1
-    {"WEP",      {"1",      "1",       "1",      "1",      "1", "1",               "1"}},
-    {"ORVMRO_D", {"-1",     "-1",      "2147483646", "-1", "-1", "0",              "-1"}},
-    {"ORVRATED", {"0x0p+0", "0x0p+0",  N,        N,        N,   "0x0p+0",          "0x0p+0"}},
-    {"ORVVTD",   {N,        "0x0p+0",  N,        N,        N,   "-0x1.fffffc000002p+256", "0x1p-149"}},
-    {"BENTRY",   {"0x0p+0", "-0x0p+0", N,        N,        N,   "0x1.fffffep+127", "0x1p-149"}},
-    {"BS0",      {N,        N,         N,        N,        N,   "0x1.fffffep+127", "0x1p-149"}},
-    {"BS105",    {"0x0p+0", "-0x0p+0", "inf",    "-inf",   N,   "0x1.fffffep+127", "0x1p-149"}},
-    {"BS201",    {"0x0p+0", "-0x0p+0", N,        "-inf",   N,   "0x1.fffffep+127", "0x1p-149"}},
-    {"BS2",      {"0x0p+0", "-0x0p+0", "inf",    "-inf",   N,   "0x1.fffffep+127", "0x1p-149"}},
-    {"DIFF",     {"0x0p+0", "0x0p+0",  N,        N,        N,   "0x0p+0",          "0x0p+0"}},
-    {"MIBAD",    {"0x0p+0", "0x0p+0",  N,        N,        N,   "0x1.fffffep+127", "0x1p-149"}},
-    {"SENTRY",   {"0x0p+0", "-0x0p+0", "inf",    "-inf",   N,   "0x1.fffffep+127", "0x1p-149"}},
-    {"SIG101",   {"1",      "1",       "1",      "1",      "-1", "1",              "1"}},
-    {"SIG102",   {"1",      "1",       "1",      "1",      "-1", "1",              "1"}},
-    {"SIG103",   {"1",      "1",       "1",      "1",      "-1", "1",              "1"}},
-    {"SIG301",   {"-1",     "-1",      "-1",     "-1",     "-1", "1",              "1"}},
-    {"SIG302",   {"-1",     "-1",      "-1",     "-1",     "-1", "1",              "1"}},
-    {"SS0",      {N,        N,         N,        N,        N,   "0x1.fffffep+127", "0x1p-149"}},
-    {"SS105",    {"0x0p+0", "-0x0p+0", "inf",    "-inf",   N,   "0x1.fffffep+127", "0x1p-149"}},
-    {"SS201",    {"0x0p+0", "-0x0p+0", "inf",    N,        N,   "0x1.fffffep+127", "0x1p-149"}},
-    {"SUMOF",    {"0x0p+0", "-0x0p+0", "inf",    "-inf",   N,   "0x1.fffffep+128", "0x1p-148"}},
+    // singles     0         -0         inf           -inf    nan   0x1.fffffep+127           0x1p-149
+    // integers    0         -1         2147483647    min     0     1                         -1
+    {"WEP",      {"1",      "1",       "1",          "1",    "1",  "1",                      "1"}},
+    {"ORVMRO_D", {"-1",     "-1",      "2147483646", "-1",   "-1", "0",                      "-1"}},
+    {"ORVRATED", {"0x0p+0", "0x0p+0",  kNaN,         kNaN,   kNaN, "0x0p+0",                 "0x0p+0"}},
+    {"ORVVTD",   {kNaN,     "0x0p+0",  kNaN,         kNaN,   kNaN, "-0x1.fffffc000002p+256", "0x1p-149"}},
+    {"BENTRY",   {"0x0p+0", "-0x0p+0", kNaN,         kNaN,   kNaN, "0x1.fffffep+127",        "0x1p-149"}},
+    {"BS0",      {kNaN,     kNaN,      kNaN,         kNaN,   kNaN, "0x1.fffffep+127",        "0x1p-149"}},
+    {"BS105",    {"0x0p+0", "-0x0p+0", "inf",        "-inf", kNaN, "0x1.fffffep+127",        "0x1p-149"}},
+    {"BS201",    {"0x0p+0", "-0x0p+0", kNaN,         "-inf", kNaN, "0x1.fffffep+127",        "0x1p-149"}},
+    {"BS2",      {"0x0p+0", "-0x0p+0", "inf",        "-inf", kNaN, "0x1.fffffep+127",        "0x1p-149"}},
+    {"DIFF",     {"0x0p+0", "0x0p+0",  kNaN,         kNaN,   kNaN, "0x0p+0",                 "0x0p+0"}},
+    {"MIBAD",    {"0x0p+0", "0x0p+0",  kNaN,         kNaN,   kNaN, "0x1.fffffep+127",        "0x1p-149"}},
+    {"SENTRY",   {"0x0p+0", "-0x0p+0", "inf",        "-inf", kNaN, "0x1.fffffep+127",        "0x1p-149"}},
+    {"SIG101",   {"1",      "1",       "1",          "1",    "-1", "1",                      "1"}},
+    {"SIG102",   {"1",      "1",       "1",          "1",    "-1", "1",                      "1"}},
+    {"SIG103",   {"1",      "1",       "1",          "1",    "-1", "1",                      "1"}},
+    {"SIG301",   {"-1",     "-1",      "-1",         "-1",   "-1", "1",                      "1"}},
+    {"SIG302",   {"-1",     "-1",      "-1",         "-1",   "-1", "1",                      "1"}},
+    {"SS0",      {kNaN,     kNaN,      kNaN,         kNaN,   kNaN, "0x1.fffffep+127",        "0x1p-149"}},
+    {"SS105",    {"0x0p+0", "-0x0p+0", "inf",        "-inf", kNaN, "0x1.fffffep+127",        "0x1p-149"}},
+    {"SS201",    {"0x0p+0", "-0x0p+0", "inf",        kNaN,   kNaN, "0x1.fffffep+127",        "0x1p-149"}},
+    {"SUMOF",    {"0x0p+0", "-0x0p+0", "inf",        "-inf", kNaN, "0x1.fffffep+128",        "0x1p-148"}},
 };
 // clang-format on
 
@@ -182,7 +183,7 @@ std::string gate_cases() {
   out << " and for every other\n"
          "# export zero: the integer 0 or positive zero, as its result.\n"
          "# A NaN result is always "
-      << N << ".\n";
+      << kNaN << ".\n";
   std::size_t next_ordinary = 0;
   for (std::size_t i = 0; i < std::size(kExports); ++i) {
     const ExportEntry& e = kExports[i];

@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <bit>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -28,10 +30,13 @@
 #include "alloc_count.h"
 #include "decode.h"
 #include "empty/orvempty_exports.h"
-#include "orv/signature.h"
+#include "encode.h"
+#include "orv/invoke.h"
 #include "orvrec32_settings.h"
 #include "orvsig32_settings.h"
+#include "plausible_words.h"
 #include "recover/exports.h"
+#include "scramble.h"
 #include "signal/exports.h"
 
 namespace {
@@ -45,28 +50,15 @@ void* open_library(const char* path) {
   return h;
 }
 
+// The export of row I of TABLE in LIBRARY, bound by name as a host binds it.
 template <const auto& Table, std::size_t I>
-auto bind(void* library) {
-  using Pointer = typename orv::SignatureOf<Table, I>::Pointer;
+orv::RawFunction bind(void* library) {
   void* p = dlsym(library, std::string(Table[I].name).c_str());
   if (p == nullptr) {
     std::fprintf(stderr, "no export %s\n", std::string(Table[I].name).c_str());
     std::exit(2);
   }
-  return reinterpret_cast<Pointer>(p);
-}
-
-// Plausible arguments by kind and position; the code argument is the library's own.
-template <char Kind>
-auto argument(std::size_t j, float code) {
-  if constexpr (Kind == orv::kArgCode) {
-    return code;
-  } else if constexpr (Kind == orv::kArgSingle) {
-    constexpr float kValues[] = {100.0f, 2.0f, 90.0f, 10.0f, 3.0f, 1.0f};
-    return kValues[j % std::size(kValues)];
-  } else {
-    return static_cast<std::int32_t>(j + 3);
-  }
+  return reinterpret_cast<orv::RawFunction>(p);
 }
 
 void count_allocations(benchmark::State& state, std::uint64_t before) {
@@ -75,15 +67,12 @@ void count_allocations(benchmark::State& state, std::uint64_t before) {
       benchmark::Counter::kAvgIterations);
 }
 
-// Calls F with the arguments of row ENTRY in a benchmark loop.
-template <const orv::ExportEntry& Entry, typename F>
-void run_calls(benchmark::State& state, F f, float code) {
+// Calls FN, the export of row I of TABLE, with WORDS in a benchmark loop.
+template <const auto& Table, std::size_t I, std::size_t N>
+void run_calls(benchmark::State& state, orv::RawFunction fn,
+               const std::array<std::uint32_t, N>& words) {
   const std::uint64_t before = orv::testing::allocations();
-  for (auto _ : state) {
-    [&]<std::size_t... J>(std::index_sequence<J...>) {
-      benchmark::DoNotOptimize(f(argument<Entry.args[J]>(J, code)...));
-    }(std::make_index_sequence<Entry.args.size()>{});
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(orv::invoke<Table, I>(fn, words.data()));
   count_allocations(state, before);
 }
 
@@ -96,22 +85,25 @@ void register_signal(void* sig, void* empty) {
   const auto f = bind<orv::sig::kExports, I>(sig);
   const auto g = bind<orv::empty::kExports, E>(empty);
   const auto h = bind<orv::empty::kExports, R>(empty);
-  benchmark::RegisterBenchmark(("signal/" + name).c_str(), [f](benchmark::State& s) {
-    run_calls<entry>(s, f, orv::sig::kCallerCode);
+  // The same words for the export and for the empty ones of its signature.
+  const auto words = orv::testing::plausible_words<orv::sig::kExports>(I, orv::sig::kCallerCode);
+  benchmark::RegisterBenchmark(("signal/" + name).c_str(), [f, words](benchmark::State& s) {
+    run_calls<orv::sig::kExports, I>(s, f, words);
   });
-  benchmark::RegisterBenchmark(("empty/" + name).c_str(), [g](benchmark::State& s) {
-    run_calls<entry>(s, g, orv::sig::kCallerCode);
+  benchmark::RegisterBenchmark(("empty/" + name).c_str(), [g, words](benchmark::State& s) {
+    run_calls<orv::empty::kExports, E>(s, g, words);
   });
-  benchmark::RegisterBenchmark(("empty_read/" + name).c_str(), [h](benchmark::State& s) {
-    run_calls<entry>(s, h, orv::sig::kCallerCode);
+  benchmark::RegisterBenchmark(("empty_read/" + name).c_str(), [h, words](benchmark::State& s) {
+    run_calls<orv::empty::kExports, R>(s, h, words);
   });
   // The same export called from a thread that rounds downward: the export loads the
   // default environment for its formula and loads the caller's back.
-  benchmark::RegisterBenchmark(("signal_rounding_down/" + name).c_str(), [f](benchmark::State& s) {
-    std::fesetround(FE_DOWNWARD);
-    run_calls<entry>(s, f, orv::sig::kCallerCode);
-    std::fesetround(FE_TONEAREST);
-  });
+  benchmark::RegisterBenchmark(("signal_rounding_down/" + name).c_str(),
+                               [f, words](benchmark::State& s) {
+                                 std::fesetround(FE_DOWNWARD);
+                                 run_calls<orv::sig::kExports, I>(s, f, words);
+                                 std::fesetround(FE_TONEAREST);
+                               });
 }
 
 template <std::size_t... I>
@@ -125,15 +117,13 @@ std::string param_path(int k) {
   return std::string(orv::rec::kParamDir) + "scanfu2" + static_cast<char>('0' + k) + ".dat";
 }
 
-// Eight well-formed lines of six or seven scrambled digits each.
+// Eight well-formed lines, of seven scrambled digits each where the offsets allow.
 void write_param_file(int k) {
   std::string text;
-  for (int n = 0; n < 8; ++n) {
-    const std::uint8_t offset = orv::rec::line_offset(orv::rec::kOffsetBase, orv::rec::kOffsetStep, n);
-    const std::string digits = std::to_string(1234567 + 1111 * n + 17 * k);
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-      text += static_cast<char>(static_cast<unsigned char>((*it - '0') - offset));
-    }
+  for (int n = 0; n < orv::rec::kLineCount; ++n) {
+    const auto value = static_cast<std::uint32_t>(1234567 + 1111 * n + 17 * k);
+    const orv::rec::EncodedLine line = orv::rec::encode_line(value, orv::rec::offset_of_line(n));
+    text.append(line.text, line.length);
     text += '\n';
   }
   std::FILE* f = std::fopen(param_path(k).c_str(), "wb");
@@ -178,13 +168,19 @@ std::int32_t stdio_recover(const char* path, int k, std::int32_t line) {
     } else {
       more = false;
     }
-    const std::int32_t v = orv::rec::decode_line(
-        buffer, len, orv::rec::line_offset(orv::rec::kOffsetBase, orv::rec::kOffsetStep, n));
-    results[n] = orv::rec::subtract_wrapping(
-        v, orv::rec::kSubtrahends[static_cast<std::size_t>((k - 1) * 8 + n)]);
+    const std::int32_t v = orv::rec::decode_line(buffer, len, orv::rec::offset_of_line(n));
+    results[n] = orv::rec::subtract_wrapping(v, orv::rec::subtrahend_of(k - 1, n));
   }
   if (f != nullptr) std::fclose(f);
   return line >= 1 && line <= 8 ? results[line - 1] : 0;
+}
+
+// RECOVER2x, the export of row I, for line LINE with the library's code.
+template <std::size_t I>
+std::int32_t recover_line(orv::RawFunction f, std::int32_t line) {
+  const std::uint32_t words[] = {static_cast<std::uint32_t>(line),
+                                 std::bit_cast<std::uint32_t>(orv::rec::kCallerCode)};
+  return orv::invoke<orv::rec::kExports, I>(f, words).integer;
 }
 
 template <std::size_t I>
@@ -197,7 +193,7 @@ void register_recover(void* rec) {
   benchmark::RegisterBenchmark(("recover/" + name).c_str(), [f](benchmark::State& s) {
     const std::uint64_t before = orv::testing::allocations();
     std::int32_t line = 0;
-    for (auto _ : s) benchmark::DoNotOptimize(f(line++ % 8 + 1, orv::rec::kCallerCode));
+    for (auto _ : s) benchmark::DoNotOptimize(recover_line<I>(f, line++ % 8 + 1));
     count_allocations(s, before);
   });
   benchmark::RegisterBenchmark(("floor/" + name).c_str(), [path](benchmark::State& s) {
@@ -217,7 +213,7 @@ void register_recover(void* rec) {
   if (I == 1) {
     benchmark::RegisterBenchmark(("threads/" + name).c_str(), [f](benchmark::State& s) {
       std::int32_t line = 0;
-      for (auto _ : s) benchmark::DoNotOptimize(f(line++ % 8 + 1, orv::rec::kCallerCode));
+      for (auto _ : s) benchmark::DoNotOptimize(recover_line<I>(f, line++ % 8 + 1));
       s.SetItemsProcessed(s.iterations());
     })->Threads(1)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
   }

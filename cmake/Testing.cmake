@@ -42,13 +42,15 @@ function(orv_add_test name)
   endif()
 endfunction()
 
-# orv_add_gtest(TARGET) : natively each case is a CTest test; under Wine the whole binary
-# is one test, because every Wine start costs seconds.
+# orv_add_gtest(TARGET) : natively each case is a CTest test; under an emulator the whole
+# binary is one test, because every start of the emulator costs half a second (qemu) to
+# seconds (Wine). A parameterised case is named by its test's own name generator alone
+# (NO_PRETTY_VALUES: not with its printed parameter).
 function(orv_add_gtest target)
-  if(ORV_UNDER_WINE)
+  if(ORV_UNDER_WINE OR CMAKE_CROSSCOMPILING_EMULATOR)
     orv_add_test(${target} ${target})
   else()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
   endif()
 endfunction()
 

@@ -1,5 +1,7 @@
 // Fuzz target: the input as a parameter file, read through RECOVER21 to RECOVER24 (compiled
-// in, with a parameter folder inside the fuzz build) and compared with the plain model.
+// in, with a parameter folder inside the fuzz build) and compared with the plain model. The
+// model decodes on its own; which subtrahend belongs to which line is the settings' layout,
+// taken from the library's scramble.h.
 //   byte 0     which export (low two bits)
 //   the rest   the file
 #include <cmath>
@@ -12,6 +14,7 @@
 #include "orvrec32.h"
 #include "orvrec32_settings.h"
 #include "reference_model.h"
+#include "scramble.h"
 
 namespace {
 
@@ -50,8 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const std::int32_t value = orv::fuzz::model_value(
           orv::fuzz::model_store(lines[static_cast<std::size_t>(n)]),
           orv::fuzz::model_offset(orv::rec::kOffsetBase, orv::rec::kOffsetStep, n));
-      const std::int64_t sub =
-          orv::rec::kSubtrahends[static_cast<std::size_t>(which * 8 + n)];
+      const std::int64_t sub = orv::rec::subtrahend_of(which, n);
       const std::int64_t r = (static_cast<std::int64_t>(value) - sub) & 0xFFFFFFFFll;
       want = static_cast<std::int32_t>(r >= (1ll << 31) ? r - (1ll << 32) : r);
     }

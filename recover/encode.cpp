@@ -33,4 +33,12 @@ EncodedLine encode_line(std::uint32_t stored, std::uint8_t offset) {
   return line;
 }
 
+std::string scramble_digits(std::string_view digits, std::uint8_t offset) {
+  std::string line;
+  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+    line += static_cast<char>(scrambled_digit(*it - '0', offset));
+  }
+  return line;
+}
+
 }  // namespace orv::rec

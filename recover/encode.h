@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "decode.h"
 
@@ -21,6 +23,12 @@ constexpr unsigned char scrambled_digit(int digit, std::uint8_t offset) {
   return static_cast<unsigned char>(static_cast<unsigned>(digit) - offset);
 }
 
+// The value a line must decode to for its result to be RESULT once SUBTRAHEND is taken
+// off: RESULT + SUBTRAHEND modulo 2^32, the inverse of subtract_wrapping.
+constexpr std::uint32_t stored_value(std::int32_t result, std::int32_t subtrahend) {
+  return static_cast<std::uint32_t>(result) + static_cast<std::uint32_t>(subtrahend);
+}
+
 struct EncodedLine {
   bool ok = false;           // false: no form of at most 15 digits avoids the bad bytes
   std::size_t length = 0;
@@ -34,6 +42,13 @@ struct EncodedLine {
 // pattern + k * 2^32 whose digits all can, within 15 digits. Zero is the digit 0, or the
 // empty line when that digit cannot be carried.
 EncodedLine encode_line(std::uint32_t stored, std::uint8_t offset);
+
+// The line at OFFSET that holds DIGITS, decimal digits written the usual way round (most
+// significant first): the same digits least significant first, each the byte
+// scrambled_digit gives. They are written as they are, however many and whether or not a
+// line can carry their bytes: for lines of the caller's own choosing, where encode_line
+// picks the line for a value.
+std::string scramble_digits(std::string_view digits, std::uint8_t offset);
 
 }  // namespace orv::rec
 

@@ -12,6 +12,7 @@
 #include "orvrec32.h"
 #include "orvrec32_settings.h"
 #include "param_file.h"
+#include "scramble.h"
 #include "text_stream.h"
 
 namespace orv::rec {
@@ -53,11 +54,8 @@ std::int32_t recover(int file_index, const char* path, std::int32_t line, float 
   std::int32_t results[kLineCount];
   for (int n = 0; n < kLineCount; ++n) {
     reader.read(store);
-    const std::int32_t value =
-        decode_line(store, sizeof(store), line_offset(kOffsetBase, kOffsetStep, n));
-    results[n] = ok ? subtract_wrapping(value, kSubtrahends[static_cast<std::size_t>(
-                                                   file_index * kLineCount + n)])
-                    : kRefused;
+    const std::int32_t value = decode_line(store, sizeof(store), offset_of_line(n));
+    results[n] = ok ? subtract_wrapping(value, subtrahend_of(file_index, n)) : kRefused;
   }
   // The file closes when FILE goes out of scope, after the pick.
   if (line < 1 || line > kLineCount) return 0;

@@ -13,19 +13,10 @@ namespace {
 
 using orv::rec::decode_line;
 using orv::rec::line_offset;
+using orv::rec::scramble_digits;
 
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-
-// The scrambled form of DIGITS (most significant first, as numbers are written) at
-// OFFSET: least significant first, each digit less the offset modulo 256.
-std::string scramble(const std::string& digits, std::uint8_t offset) {
-  std::string out;
-  for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-    out += static_cast<char>((*it - '0' - offset) & 0xFF);
-  }
-  return out;
-}
 
 std::int32_t decode(const std::string& text, std::uint8_t offset) {
   return decode_line(text.data(), text.size(), offset);
@@ -56,22 +47,23 @@ TEST(Decode, Table) {
   };
   const Case cases[] = {
       {"empty", "", 77, 0},
-      {"4, 2, 7 in the file is 724", scramble("724", 191), 191, 724},
-      {"offset 0", scramble("9187", 0), 0, 9187},  // there the digit 0 would be a NUL
-      {"2^31 - 1", scramble("2147483647", 170), 170, kMax},
-      {"2^31 wraps to the most negative", scramble("2147483648", 12), 12, kMin},
-      {"2^32 wraps to 0", scramble("4294967296", 200), 200, 0},
-      {"2^32 - 1 is -1", scramble("4294967295", 3), 3, -1},
-      {"15 nines wrap", scramble("999999999999999", 90), 90, -1530494977},
-      {"leading zeros at the end of the line", scramble("000123", 50), 50, 123},
+      {"4, 2, 7 in the file is 724", scramble_digits("724", 191), 191, 724},
+      {"offset 0", scramble_digits("9187", 0), 0, 9187},  // there the digit 0 would be a NUL
+      {"2^31 - 1", scramble_digits("2147483647", 170), 170, kMax},
+      {"2^31 wraps to the most negative", scramble_digits("2147483648", 12), 12, kMin},
+      {"2^32 wraps to 0", scramble_digits("4294967296", 200), 200, 0},
+      {"2^32 - 1 is -1", scramble_digits("4294967295", 3), 3, -1},
+      {"15 nines wrap", scramble_digits("999999999999999", 90), 90, -1530494977},
+      {"leading zeros at the end of the line", scramble_digits("000123", 50), 50, 123},
       // Bytes that are not scrambled digits enter as signed 8-bit values.
       {"byte + offset 11", std::string(1, '\x0B'), 0, 11},
       {"byte + offset 255 is -1", std::string(1, '\xFF'), 0, -1},
       {"-1 as units, 1 as tens", std::string("\xFF\x01", 2), 0, 9},
       {"byte + offset 200 is -56", std::string(1, static_cast<char>(100)), 100, -56},
       {"byte + offset wraps past 255", std::string(1, static_cast<char>(250)), 10, 4},
-      {"a NUL ends the text", scramble("5", 9) + std::string(1, '\0') + scramble("7", 9), 9, 5},
-      {"a NUL first reads as empty", std::string(1, '\0') + scramble("7", 9), 9, 0},
+      {"a NUL ends the text",
+       scramble_digits("5", 9) + std::string(1, '\0') + scramble_digits("7", 9), 9, 5},
+      {"a NUL first reads as empty", std::string(1, '\0') + scramble_digits("7", 9), 9, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(decode(c.text, c.offset), c.value) << c.name;
@@ -105,9 +97,17 @@ TEST(Encode, RoundTripsOnEveryOffset) {
   }
 }
 
+// The bytes themselves, so that decoding is not only checked against the encoder: least
+// significant digit first, each digit less the offset modulo 256 (4 - 191 is 0x45, and
+// 9 - 10 wraps to 0xFF); leading zeros are kept.
+TEST(Encode, ScrambledDigitsAreTheDigitsLessTheOffset) {
+  EXPECT_EQ(scramble_digits("724", 191), "\x45\x43\x48");
+  EXPECT_EQ(scramble_digits("0019", 10), "\xFF\xF7\xF6\xF6");
+}
+
 TEST(Encode, PlainDigitsWhereTheyCanBeCarried) {
   const orv::rec::EncodedLine line = orv::rec::encode_line(724, 191);
-  EXPECT_EQ(std::string(line.text, line.length), scramble("724", 191));
+  EXPECT_EQ(std::string(line.text, line.length), scramble_digits("724", 191));
 }
 
 TEST(Encode, AvoidsADigitThatWouldBeALineEnd) {

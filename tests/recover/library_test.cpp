@@ -15,11 +15,13 @@
 #include <thread>
 #include <vector>
 
+#include "encode.h"
 #include "library.h"
 #include "orv/signature.h"
 #include "orvrec32_settings.h"
 #include "param_files.h"
 #include "recover/exports.h"
+#include "scramble.h"
 
 namespace {
 
@@ -30,23 +32,12 @@ constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 const float kCode = orv::rec::kCallerCode;
 
-std::int32_t subtrahend(int index, int n) {
-  return orv::rec::kSubtrahends[static_cast<std::size_t>(index * 8 + n)];
-}
+using orv::rec::subtrahend_of;
 
-std::uint8_t offset(int n) {
-  return static_cast<std::uint8_t>((orv::rec::kOffsetBase - n * orv::rec::kOffsetStep) & 0xFF);
-}
-
-// Line N of a file, written here from the rule rather than by the tool: the decimal
-// digits of NUMBER least significant first, each less the line's offset modulo 256.
+// Line N of a file, written here digit by digit rather than by the tool: the decimal
+// digits of NUMBER, which may exceed 32 bits, scrambled with the line's offset.
 std::string scrambled(std::uint64_t number, int n) {
-  std::string out;
-  do {
-    out += static_cast<char>((static_cast<int>(number % 10) - offset(n)) & 0xFF);
-    number /= 10;
-  } while (number != 0);
-  return out;
+  return orv::rec::scramble_digits(std::to_string(number), orv::rec::offset_of_line(n));
 }
 
 class Library : public ::testing::Test {
@@ -81,7 +72,7 @@ class Library : public ::testing::Test {
   }
   // What every line gives for a file with no lines: 0 less the subtrahend.
   static void expect_empty(int index, const char* what) {
-    for (int n = 0; n < 8; ++n) EXPECT_EQ(call(index, n + 1), -subtrahend(index, n)) << what;
+    for (int n = 0; n < 8; ++n) EXPECT_EQ(call(index, n + 1), -subtrahend_of(index, n)) << what;
   }
 
   static orvcall::Library* library_;
@@ -111,7 +102,7 @@ TEST_F(Library, EveryExportEveryLineAndEveryLineEnd) {
       write_bytes(i, bytes + style.after);
       for (int n = 0; n < 8; ++n) {
         const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(kNumbers[n]));
-        EXPECT_EQ(call(i, n + 1), orv::rec::subtract_wrapping(value, subtrahend(i, n)))
+        EXPECT_EQ(call(i, n + 1), orv::rec::subtract_wrapping(value, subtrahend_of(i, n)))
             << "RECOVER2" << i + 1 << " line " << n + 1;
       }
     }
@@ -138,18 +129,18 @@ TEST_F(Library, MalformedFiles) {
   };
   for (const Case& c : cases) {
     write_bytes(0, c.bytes);
-    EXPECT_EQ(call(0, 1), orv::rec::subtract_wrapping(c.line1, subtrahend(0, 0))) << c.name;
-    EXPECT_EQ(call(0, 2), (c.line2_read ? 5 : 0) - subtrahend(0, 1)) << c.name;
-    for (int n = 2; n < 8; ++n) EXPECT_EQ(call(0, n + 1), -subtrahend(0, n)) << c.name;
+    EXPECT_EQ(call(0, 1), orv::rec::subtract_wrapping(c.line1, subtrahend_of(0, 0))) << c.name;
+    EXPECT_EQ(call(0, 2), (c.line2_read ? 5 : 0) - subtrahend_of(0, 1)) << c.name;
+    for (int n = 2; n < 8; ++n) EXPECT_EQ(call(0, n + 1), -subtrahend_of(0, n)) << c.name;
   }
 }
 
 TEST_F(Library, LoneCrAndSpacesEnterTheDecoding) {
   write_bytes(1, "\r" + scrambled(3, 0) + "\n " + scrambled(4, 1) + "\n");
-  const int cr = static_cast<std::int8_t>(static_cast<std::uint8_t>(0x0D + offset(0)));
-  const int space = static_cast<std::int8_t>(static_cast<std::uint8_t>(0x20 + offset(1)));
-  EXPECT_EQ(call(1, 1), 3 * 10 + cr - subtrahend(1, 0));
-  EXPECT_EQ(call(1, 2), 4 * 10 + space - subtrahend(1, 1));
+  const int cr = orv::rec::digit_of(0x0D, orv::rec::offset_of_line(0));
+  const int space = orv::rec::digit_of(' ', orv::rec::offset_of_line(1));
+  EXPECT_EQ(call(1, 1), 3 * 10 + cr - subtrahend_of(1, 0));
+  EXPECT_EQ(call(1, 2), 4 * 10 + space - subtrahend_of(1, 1));
 }
 
 TEST_F(Library, NoFileReadsAsEmptyAndIsNotCreated) {
@@ -170,14 +161,14 @@ TEST_F(Library, RefusalAndLineNumbersOutOfRange) {
     for (int line = 1; line <= 8; ++line) EXPECT_EQ(call(3, line, code), 0) << code;
   }
   for (std::int32_t line : {0, 9, -1, kMin, kMax}) EXPECT_EQ(call(3, line), 0) << line;
-  EXPECT_EQ(call(3, 1), 123 - subtrahend(3, 0));
+  EXPECT_EQ(call(3, 1), 123 - subtrahend_of(3, 0));
 }
 
 TEST_F(Library, AChangeShowsInTheNextCall) {
   write_bytes(0, scrambled(1, 0) + "\n");
-  EXPECT_EQ(call(0, 1), 1 - subtrahend(0, 0));
+  EXPECT_EQ(call(0, 1), 1 - subtrahend_of(0, 0));
   write_bytes(0, scrambled(2, 0) + "\n");
-  EXPECT_EQ(call(0, 1), 2 - subtrahend(0, 0));
+  EXPECT_EQ(call(0, 1), 2 - subtrahend_of(0, 0));
 }
 
 TEST_F(Library, ReadsBackWhatTheToolWrites) {

@@ -23,8 +23,10 @@
 
 #include "alloc_count.h"
 #include "decode.h"
+#include "encode.h"
 #include "orvrec32.h"
 #include "orvrec32_settings.h"
+#include "scramble.h"
 
 namespace {
 
@@ -35,7 +37,8 @@ const fs::path kDir = ORV_ROBUST_PARAM_DIR;
 const fs::path kParam = kDir / "scanfu21.dat";
 const fs::path kOther = kDir / "elsewhere";
 
-std::int32_t sub(int n) { return orv::rec::kSubtrahends[static_cast<std::size_t>(n)]; }
+// The subtrahend of line N of RECOVER21.
+std::int32_t sub(int n) { return orv::rec::subtrahend_of(0, n); }
 
 // The results of a file that cannot be opened: every line empty, 0 less its subtrahend.
 Results failed_open() {
@@ -47,13 +50,9 @@ Results failed_open() {
 // The line that carries VALUE + the subtrahend of line N of RECOVER21, so that the call
 // returns VALUE.
 std::string line_for(std::int32_t value, int n) {
-  const auto stored = static_cast<std::uint32_t>(value) + static_cast<std::uint32_t>(sub(n));
-  const std::uint8_t offset = orv::rec::line_offset(orv::rec::kOffsetBase, orv::rec::kOffsetStep, n);
-  std::string line;
-  for (char d : std::to_string(stored)) {
-    line.insert(line.begin(), static_cast<char>(static_cast<unsigned char>((d - '0') - offset)));
-  }
-  return line;
+  const orv::rec::EncodedLine line = orv::rec::encode_line(
+      orv::rec::stored_value(value, sub(n)), orv::rec::offset_of_line(n));
+  return std::string(line.text, line.length);
 }
 
 constexpr Results kWritten = {11, -22, 333, 4444, 0, 7, 123456, -999};
@@ -222,10 +221,10 @@ TEST_F(BadFiles, SymlinkToARegularFileReadsTheFile) {
 // 15 characters, and lines 2 to 8 after it still read right.
 TEST_F(BadFiles, HugeFirstLineIsReadThroughWithoutAllocating) {
   const std::string rest = well_formed();
-  const std::string first = line_for(kWritten[0], 0);  // at most 10 characters
+  const std::string first = line_for(kWritten[0], 0);  // at most 15 characters
   std::string long_line = first;
-  const std::uint8_t offset = orv::rec::line_offset(orv::rec::kOffsetBase, orv::rec::kOffsetStep, 0);
-  long_line.resize(16u << 20, static_cast<char>(static_cast<unsigned char>(0 - offset)));  // digit 0
+  const auto zero = static_cast<char>(orv::rec::scrambled_digit(0, orv::rec::offset_of_line(0)));
+  long_line.resize(16u << 20, zero);
   write_file(kParam, long_line + rest.substr(rest.find('\n')));
   const Outcome out = call_in_child();
   ASSERT_TRUE(out.finished) << out.why;

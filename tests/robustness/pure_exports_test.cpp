@@ -11,55 +11,39 @@
 
 #include <cmath>
 #include <cstdint>
-#include <utility>
+#include <string>
 
 #include <gtest/gtest.h>
 
 #include "alloc_count.h"
-#include "orv/signature.h"
+#include "orv/invoke.h"
 #include "orvsig32_settings.h"
+#include "plausible_words.h"
 #include "signal/exports.h"
 
 namespace {
 
 using orv::sig::kExports;
 constexpr std::size_t kCount = std::size(kExports);
-
-template <char Kind>
-auto argument(std::size_t j, float code) {
-  if constexpr (Kind == orv::kArgCode) {
-    return code;
-  } else if constexpr (Kind == orv::kArgSingle) {
-    constexpr float kValues[] = {100.0f, 2.0f, 90.0f, 10.0f, 3.0f, 1.0f, 0.5f};
-    return kValues[j % std::size(kValues)];
-  } else {
-    return static_cast<std::int32_t>(j + 3);
-  }
-}
-
-template <std::size_t I>
-void call(void* fn, float code) {
-  using Sig = orv::SignatureOf<kExports, I>;
-  const auto f = reinterpret_cast<typename Sig::Pointer>(fn);
-  [&]<std::size_t... J>(std::index_sequence<J...>) {
-    volatile auto r = f(argument<kExports[I].args[J]>(J, code)...);
-    (void)r;
-  }(std::make_index_sequence<kExports[I].args.size()>{});
-}
+constexpr auto kInvokers = orv::invokers_for<kExports>();
 
 struct Bound {
-  void* fn[kCount] = {};
+  orv::RawFunction fn[kCount] = {};
 };
 
-template <std::size_t... I>
-void call_all(const Bound& b, float code, std::index_sequence<I...>) {
-  (call<I>(b.fn[I], code), ...);
-}
+// Where the results go, so that no call is left out.
+volatile std::int32_t g_integer_sink;
+volatile double g_floating_sink;
 
 void call_every_export(const Bound& b) {
   const float refused = std::nextafter(orv::sig::kCallerCode, 0.0f);
   for (float code : {orv::sig::kCallerCode, refused}) {
-    call_all(b, code, std::make_index_sequence<kCount>{});
+    for (std::size_t i = 0; i < kCount; ++i) {
+      const auto words = orv::testing::plausible_words<kExports>(i, code);
+      const orv::Value v = kInvokers[i](b.fn[i], words.data());
+      g_integer_sink = v.integer;
+      g_floating_sink = v.floating;
+    }
   }
 }
 
@@ -69,7 +53,8 @@ class PureExports : public ::testing::Test {
     handle_ = dlopen(ORV_SIG_LIBRARY, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle_, nullptr) << dlerror();
     for (std::size_t i = 0; i < kCount; ++i) {
-      bound_.fn[i] = dlsym(handle_, std::string(kExports[i].name).c_str());
+      bound_.fn[i] = reinterpret_cast<orv::RawFunction>(
+          dlsym(handle_, std::string(kExports[i].name).c_str()));
       ASSERT_NE(bound_.fn[i], nullptr) << kExports[i].name;
     }
     call_every_export(bound_);  // resolve lazily bound symbols before measuring

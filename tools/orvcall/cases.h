@@ -11,15 +11,39 @@
 #ifndef ORVCALL_CASES_H
 #define ORVCALL_CASES_H
 
+#include <cstdint>
 #include <iosfwd>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "fp_state.h"
 #include "library.h"
 #include "tables.h"
 
 namespace orvcall {
+
+// A line of a case file that holds a case.
+struct CaseLine {
+  int number = 0;    // from 1
+  std::string text;  // without its comment and its line end
+};
+
+// Every line of the case file at PATH that holds a case, in order; false when the file
+// cannot be opened.
+bool read_case_lines(const std::string& path, std::vector<CaseLine>& lines);
+
+// The case of one line: the export's index in its table, one 32-bit word per argument
+// slot, and the expected result.
+struct Case {
+  int index = -1;
+  std::vector<std::uint32_t> slots;
+  Value expected;
+};
+
+// Reads the case written in TEXT; when it is not 'EXPORT ARG... -> EXPECTED' with values
+// of the export's own types, returns false and sets ERROR.
+bool read_case(const LibraryTable& table, const std::string& text, Case& out, std::string& error);
 
 struct CaseTally {
   int passed = 0;

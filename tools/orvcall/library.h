@@ -6,9 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "orv/invoke.h"
+
 namespace orvcall {
 
-using RawFunction = void (*)();
+using orv::RawFunction;
 
 class Library {
  public:

@@ -5,8 +5,8 @@
 #include <charconv>
 #include <string>
 
+#include "orv/invoke.h"
 #include "signal/exports.h"
-#include "invoke.h"
 #include "orvrec32_settings.h"
 #include "orvsig32_settings.h"
 #include "recover/exports.h"
@@ -14,8 +14,8 @@
 namespace orvcall {
 namespace {
 
-constexpr auto kSignalInvokers = invokers_for<orv::sig::kExports>();
-constexpr auto kRecoverInvokers = invokers_for<orv::rec::kExports>();
+constexpr auto kSignalInvokers = orv::invokers_for<orv::sig::kExports>();
+constexpr auto kRecoverInvokers = orv::invokers_for<orv::rec::kExports>();
 
 const LibraryTable kTables[] = {
     {"ORVSIG32", orv::sig::kExports, kSignalInvokers, orv::sig::kCallerCode},

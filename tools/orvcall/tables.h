@@ -1,28 +1,20 @@
 // The libraries the host program knows: for each, its export table, the default caller
-// code of this build, and one invoker per export that calls through a pointer of exactly
-// that export's type.
+// code of this build, and the table's invokers (orv/invoke.h).
 #ifndef ORVCALL_TABLES_H
 #define ORVCALL_TABLES_H
 
-#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "library.h"
 #include "orv/export_entry.h"
+#include "orv/invoke.h"
 
 namespace orvcall {
 
-struct Value {
-  orv::ResultKind kind;
-  std::int32_t integer = 0;
-  double floating = 0.0;
-};
-
-// Calls FN with the 32-bit argument slots ARGS (one per argument, as bits), converting each
-// slot to its export's argument type.
-using Invoker = Value (*)(RawFunction fn, const std::uint32_t* args);
+using orv::Invoker;
+using orv::Value;
 
 struct LibraryTable {
   std::string_view name;  // ORVSIG32, ORVREC32

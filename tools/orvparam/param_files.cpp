@@ -5,6 +5,7 @@
 #include "encode.h"
 #include "line_reader.h"
 #include "orvrec32_settings.h"
+#include "scramble.h"
 
 namespace orvparam {
 namespace {
@@ -35,8 +36,7 @@ Scramble build_scramble(int index) {
   s.base = orv::rec::kOffsetBase;
   s.step = orv::rec::kOffsetStep;
   for (int n = 0; n < kLineCount; ++n) {
-    s.subtrahends[static_cast<std::size_t>(n)] =
-        orv::rec::kSubtrahends[static_cast<std::size_t>(index * kLineCount + n)];
+    s.subtrahends[static_cast<std::size_t>(n)] = orv::rec::subtrahend_of(index, n);
   }
   return s;
 }
@@ -74,9 +74,7 @@ bool build_file(const Results& results, const Scramble& scramble, std::string& b
   for (int n = 0; n < kLineCount; ++n) {
     const auto i = static_cast<std::size_t>(n);
     const std::uint8_t offset = orv::rec::line_offset(scramble.base, scramble.step, n);
-    // The value the line must decode to: result + subtrahend, modulo 2^32.
-    const std::uint32_t stored =
-        static_cast<std::uint32_t>(results[i]) + static_cast<std::uint32_t>(scramble.subtrahends[i]);
+    const std::uint32_t stored = orv::rec::stored_value(results[i], scramble.subtrahends[i]);
     const orv::rec::EncodedLine line = orv::rec::encode_line(stored, offset);
     if (!line.ok) {
       std::string bad;

@@ -16,6 +16,11 @@ std::optional<float> read_code(const LibraryTable& table, std::string_view text)
   return parse_single(text);
 }
 
+// A number that single precision rounds to zero or to an infinity.
+constexpr const char* kOutOfRange =
+    "is out of single-precision range (a non-zero magnitude from 0x1p-149, about 1.4e-45, "
+    "to 0x1.fffffep+127, about 3.4e38)";
+
 const char* kind_name(char kind) {
   switch (kind) {
     case orv::kArgSingle: return "single";
@@ -46,15 +51,16 @@ bool read_arguments(const LibraryTable& table, const orv::ExportEntry& entry,
     if (kind == orv::kArgCode) {
       const auto code = code_left_off ? std::optional<float>(table.default_code) : read_code(table, args[j]);
       if (!code) {
-        error = "caller code '" + std::string(args[j]) + "' is not a number";
+        error = "caller code '" + std::string(args[j]) + "' " +
+                (out_of_single_range(args[j]) ? kOutOfRange : "is not a number");
         return false;
       }
       slots[j] = std::bit_cast<std::uint32_t>(*code);
     } else if (kind == orv::kArgSingle) {
       const auto v = parse_single(args[j]);
       if (!v) {
-        error = "argument p" + std::to_string(j + 1) + " '" + std::string(args[j]) +
-                "' is not a single-precision number";
+        error = "argument p" + std::to_string(j + 1) + " '" + std::string(args[j]) + "' " +
+                (out_of_single_range(args[j]) ? kOutOfRange : "is not a single-precision number");
         return false;
       }
       slots[j] = std::bit_cast<std::uint32_t>(*v);

@@ -1,5 +1,6 @@
 #include "cases.h"
 
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -9,6 +10,14 @@
 
 namespace orvcall {
 namespace {
+
+// TEXT as it goes into a report: at most kShown characters, so that a malformed line of a
+// megabyte does not come back whole.
+constexpr std::size_t kShown = 200;
+std::string shown(const std::string& text) {
+  if (text.size() <= kShown) return text;
+  return text.substr(0, kShown) + "... (" + std::to_string(text.size()) + " characters)";
+}
 
 std::vector<std::string> split_words(const std::string& line) {
   std::istringstream in(line);
@@ -71,6 +80,8 @@ bool read_case(const LibraryTable& table, const std::string& text, Case& out, st
 }
 
 bool read_case_lines(const std::string& path, std::vector<CaseLine>& lines) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::path(path), ec)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
   int number = 0;
@@ -82,14 +93,16 @@ bool read_case_lines(const std::string& path, std::vector<CaseLine>& lines) {
     if (split_words(line).empty()) continue;
     lines.push_back({number, line});
   }
-  return true;
+  return !in.bad();
 }
 
 void run_case_file(const Library& library, const LibraryTable& table, const std::string& path,
                    const CallerFpState& state, CaseTally& tally, std::ostream& report) {
   std::vector<CaseLine> lines;
   if (!read_case_lines(path, lines)) {
-    report << path << ": cannot open the case file\n";
+    std::error_code ec;
+    const bool folder = std::filesystem::is_directory(std::filesystem::path(path), ec);
+    report << path << ": cannot read the case file" << (folder ? ": it is a folder" : "") << '\n';
     ++tally.failed;
     return;
   }
@@ -99,7 +112,8 @@ void run_case_file(const Library& library, const LibraryTable& table, const std:
       ++tally.passed;
     } else {
       ++tally.failed;
-      report << path << ':' << line.number << ": FAIL " << line.text << "\n    " << failure << '\n';
+      report << path << ':' << line.number << ": FAIL " << shown(line.text) << "\n    "
+             << shown(failure) << '\n';
     }
   }
 }

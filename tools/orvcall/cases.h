@@ -30,7 +30,7 @@ struct CaseLine {
 };
 
 // Every line of the case file at PATH that holds a case, in order; false when the file
-// cannot be opened.
+// cannot be opened or read (a folder, say).
 bool read_case_lines(const std::string& path, std::vector<CaseLine>& lines);
 
 // The case of one line: the export's index in its table, one 32-bit word per argument
@@ -51,7 +51,8 @@ struct CaseTally {
 };
 
 // Runs every case of the file at PATH, each call in the floating-point state STATE gives;
-// a line that cannot be read counts as failed, and so does a call that changes that state.
+// a line that cannot be read counts as failed, and so does a call that changes that state,
+// and a file that cannot be read. A failing line is shown cut to a few hundred characters.
 void run_case_file(const Library& library, const LibraryTable& table, const std::string& path,
                    const CallerFpState& state, CaseTally& tally, std::ostream& report);
 

@@ -34,7 +34,8 @@ const char kUsage[] =
     "EXPORT is a name (SIG101) or an ordinal (@13). Give every argument in the order p1, p2, ...;\n"
     "the last one, the caller code, may be left off to pass this build's code, or written as\n"
     "'code', 'code+ulp' or 'code-ulp'. Singles read as decimal, hex float (0x1.8p+3), inf, nan\n"
-    "or bits:XXXXXXXX; integers as decimal or 0x followed by their 32 bits in hex.\n"
+    "or bits:XXXXXXXX; integers as a decimal with an optional sign, or 0x followed by their 32\n"
+    "bits in hex, as orvparam reads them. Export names may be written in any case.\n"
     "An integer result prints as a decimal, a floating one as the shortest decimal that reads\n"
     "back to it and as its exact hex float, one result a line. When it equals the export's\n"
     "refusal value, a note on stderr says so and which caller code was passed.\n"
@@ -254,6 +255,10 @@ int run(int argc, char** argv) {
         orvcall::run_case_file(library, *table, options.rest[i], fp_state, tally, std::cout);
       }
       std::cout << tally.passed << " passed, " << tally.failed << " failed\n";
+      if (tally.passed + tally.failed == 0) {
+        std::cerr << "orvcall: the case files hold no case\n";
+        return kExitFailed;
+      }
       return tally.failed == 0 ? 0 : kExitFailed;
     }
     case Options::Mode::kCall:

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "int32_text.h"
+
 namespace orvcall {
 namespace {
 
@@ -62,12 +64,13 @@ std::optional<double> parse_double(std::string_view text) {
 }
 
 std::optional<std::uint32_t> parse_int32_bits(std::string_view text) {
-  if (text.starts_with("0x") || text.starts_with("0X")) return parse_bits<std::uint32_t>(text.substr(2));
-  std::int32_t value = 0;
-  const char* last = text.data() + text.size();
-  const auto [end, ec] = std::from_chars(text.data(), last, value, 10);
-  if (text.empty() || ec != std::errc{} || end != last) return std::nullopt;
-  return static_cast<std::uint32_t>(value);
+  return orv::tools::parse_int32_bits(text);
+}
+
+bool out_of_single_range(std::string_view text) {
+  if (parse_single(text)) return false;
+  const std::optional<double> d = parse_double(text);
+  return d && std::isfinite(*d) && *d != 0.0;
 }
 
 std::string format_double(double value) {

@@ -16,9 +16,14 @@ namespace orvcall {
 std::optional<float> parse_single(std::string_view text);
 std::optional<double> parse_double(std::string_view text);
 
-// A 32-bit integer slot: a decimal from -2147483648 to 2147483647, or "0x" and up to eight
-// hex digits taken as the 32 bits themselves.
+// A 32-bit integer slot, read as both tools read integers (int32_text.h): a decimal from
+// -2147483648 to 2147483647 with an optional sign, or "0x" and up to eight hex digits taken
+// as the 32 bits themselves.
 std::optional<std::uint32_t> parse_int32_bits(std::string_view text);
+
+// Is TEXT a number that single precision cannot hold, one that rounds to zero or to an
+// infinity ("1e-46", "1e39")?
+bool out_of_single_range(std::string_view text);
 
 // "109.99999977648258 0x1.b7fffffc4p+6"; a NaN also shows its bits: "nan bits:7ff8000000000000".
 std::string format_double(double value);

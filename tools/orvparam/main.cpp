@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "orvrec32_settings.h"
+#include "int32_text.h"
 #include "param_file.h"
 #include "param_files.h"
 #include "text_stream.h"
@@ -25,12 +26,14 @@ const char kUsage[] =
     "  orvparam show EXPORT [--dir DIR | --file PATH]\n"
     "  orvparam --help\n"
     "\n"
-    "EXPORT is RECOVER21, RECOVER22, RECOVER23 or RECOVER24; its parameter file is\n"
-    "scanfu21.dat ... scanfu24.dat in DIR, by default this build's parameter folder.\n"
+    "EXPORT is RECOVER21, RECOVER22, RECOVER23 or RECOVER24, in any case; its parameter file\n"
+    "is scanfu21.dat ... scanfu24.dat in DIR, by default this build's parameter folder.\n"
     "\n"
     "write  replaces the export's parameter file by one from which the export returns R1 for\n"
-    "       line 1, R2 for line 2, ... R8 for line 8 (32-bit signed integers). The new file is\n"
-    "       written beside the old one and renamed over it, so a call reads either file whole.\n"
+    "       line 1, R2 for line 2, ... R8 for line 8: 32-bit signed integers, each a decimal\n"
+    "       with an optional sign or 0x and up to eight hex digits (the 32 bits), as orvcall\n"
+    "       reads integers. The new file is written beside the old one and renamed over it,\n"
+    "       so a call reads either file whole.\n"
     "       A result that cannot be written is reported and the old file is left as it was.\n"
     "       The new file keeps the old one's permissions (a new file gets those the umask\n"
     "       allows); through a symbolic link, the file it points to is replaced. A read-only\n"
@@ -80,11 +83,9 @@ bool parse(int argc, char** argv, Command& cmd, std::string& error) {
 }
 
 bool parse_result(const std::string& text, std::int32_t& value) {
-  const char* first = text.data();
-  const char* last = first + text.size();
-  if (first != last && *first == '+') ++first;
-  const auto [end, ec] = std::from_chars(first, last, value);
-  return ec == std::errc{} && end == last && first != last;
+  const std::optional<std::uint32_t> bits = orv::tools::parse_int32_bits(text);
+  if (bits) value = static_cast<std::int32_t>(*bits);
+  return bits.has_value();
 }
 
 int run_write(const Command& cmd, int index) {
@@ -98,7 +99,8 @@ int run_write(const Command& cmd, int index) {
     const std::string& text = cmd.words[static_cast<std::size_t>(n) + 2];
     if (!parse_result(text, results[static_cast<std::size_t>(n)])) {
       return usage_error("result " + std::to_string(n + 1) + " '" + text +
-                         "' is not a 32-bit integer (-2147483648 to 2147483647)");
+                         "' is not a 32-bit integer (-2147483648 to 2147483647, or 0x and "
+                         "up to eight hex digits)");
     }
   }
   std::string bytes, error;

@@ -59,9 +59,12 @@ class Library : public ::testing::Test {
     delete library_;
     library_ = nullptr;
   }
+  // Each test starts from an empty folder and leaves one: the folder is shared with the
+  // tool's tests, which take the same lock.
   void SetUp() override {
     for (int i = 0; i < 4; ++i) std::filesystem::remove_all(path(i));
   }
+  void TearDown() override { SetUp(); }
 
   static std::string path(int index) { return orvparam::param_path(ORVREC32_TEST_PARAM_DIR, index); }
   static void write_bytes(int index, const std::string& bytes) {

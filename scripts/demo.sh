@@ -33,8 +33,9 @@ run "$orvcall" "$sig" BS0 100 2 90 10 3 1
 run "$orvcall" "$sig" SUMOF 16777216 1      # 2^24 + 1: kept in double precision
 run "$orvcall" "$sig" ORVRATED 10 5 7
 run "$orvcall" "$sig" ORVVTD 0 2 10 6 20 0 0  # division by zero: an infinity, no trap
-# The same bits from a thread that rounds down and flushes subnormals, as some hosts leave it.
-run "$orvcall" --rounding down --flush-to-zero "$sig" BENTRY 120 100 0 50
+# 1 - 2^-149 rounds to nearest, 1, even from a thread that rounds down and flushes
+# subnormals, as some hosts leave it: each export evaluates in the default environment.
+run "$orvcall" --rounding down --flush-to-zero "$sig" DIFF 1 0x1p-149
 run "$orvcall" "$sig" BS0 100 2 90 10 3 1 code+ulp  # wrong caller code: refused
 
 if [ -x "$orvparam" ]; then

@@ -155,6 +155,14 @@ void register_recover(void* rec) {
   const auto f = bind<orv::rec::kExports, I>(rec);
   const int k = static_cast<int>(I);  // RECOVER21 is row 1
   const std::string path = param_path(k);
+  // The floors read the file written here, and the export must answer from it, or the
+  // comparison says nothing.
+  if (orv::bench::bare_read(path.c_str()) != '\n' ||
+      recover_line<I>(f, 1) != stdio_recover(path.c_str(), k, 1)) {
+    std::fprintf(stderr, "%s does not read %s as the benchmark does\n", name.c_str(),
+                 path.c_str());
+    std::exit(2);
+  }
   benchmark::RegisterBenchmark(("recover/" + name).c_str(), [f](benchmark::State& s) {
     const std::uint64_t before = orv::bench::allocations();
     std::int32_t line = 0;

@@ -1,18 +1,15 @@
-// Benchmarks of both libraries, bound through dlopen as a host binds them, each measured
-// against its floor in the same run:
+// Benchmarks of both libraries, bound as a host binds them (dlopen, or LoadLibrary on
+// Windows: platform.h), each measured against its floor in the same run:
 //  - every ORVSIG32 export against the ORVEMPTY export of the same signature (the call),
 //    and against the one that also reads the floating-point control register; and the
 //    export again from a thread whose rounding mode is not the default;
 //  - every RECOVER2x against a bare open, read and close of the same file with the same
-//    flags, and against a plain fopen/fgets reading of the same lines;
+//    flags, the same with the library's file-type check, and a plain fopen/fgets reading
+//    of the same lines;
 //  - RECOVER21 from 1, 2, 4 and 8 threads at once, in calls per second;
-//  - heap allocations per call for all of them.
-// At the end it prints the ratios; scripts/bench.sh runs it.
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+//  - heap allocations per call for all of them, where the platform counts them.
+// At the end it prints the ratios; scripts/bench.sh runs it. Natively it is built on Google
+// Benchmark, for Windows on the small stand-in in windows/benchmark/benchmark.h.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -27,7 +24,6 @@
 #include <string>
 #include <utility>
 
-#include "alloc_count.h"
 #include "decode.h"
 #include "empty/orvempty_exports.h"
 #include "encode.h"
@@ -35,35 +31,23 @@
 #include "orvrec32_settings.h"
 #include "orvsig32_settings.h"
 #include "plausible_words.h"
+#include "platform.h"
 #include "recover/exports.h"
 #include "scramble.h"
 #include "signal/exports.h"
 
 namespace {
 
-void* open_library(const char* path) {
-  void* h = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-  if (h == nullptr) {
-    std::fprintf(stderr, "cannot load %s: %s\n", path, dlerror());
-    std::exit(2);
-  }
-  return h;
-}
-
 // The export of row I of TABLE in LIBRARY, bound by name as a host binds it.
 template <const auto& Table, std::size_t I>
 orv::RawFunction bind(void* library) {
-  void* p = dlsym(library, std::string(Table[I].name).c_str());
-  if (p == nullptr) {
-    std::fprintf(stderr, "no export %s\n", std::string(Table[I].name).c_str());
-    std::exit(2);
-  }
-  return reinterpret_cast<orv::RawFunction>(p);
+  return orv::bench::find_export(library, std::string(Table[I].name));
 }
 
 void count_allocations(benchmark::State& state, std::uint64_t before) {
+  if (!orv::bench::kCountsAllocations) return;
   state.counters["allocs/call"] = benchmark::Counter(
-      static_cast<double>(orv::testing::allocations() - before),
+      static_cast<double>(orv::bench::allocations() - before),
       benchmark::Counter::kAvgIterations);
 }
 
@@ -71,7 +55,7 @@ void count_allocations(benchmark::State& state, std::uint64_t before) {
 template <const auto& Table, std::size_t I, std::size_t N>
 void run_calls(benchmark::State& state, orv::RawFunction fn,
                const std::array<std::uint32_t, N>& words) {
-  const std::uint64_t before = orv::testing::allocations();
+  const std::uint64_t before = orv::bench::allocations();
   for (auto _ : state) benchmark::DoNotOptimize(orv::invoke<Table, I>(fn, words.data()));
   count_allocations(state, before);
 }
@@ -134,25 +118,6 @@ void write_param_file(int k) {
   }
 }
 
-// The floor: what any reading of the file must do, with the library's open flags.
-std::int32_t bare_read(const char* path) {
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  unsigned char buffer[512];
-  const ssize_t got = fd >= 0 ? ::read(fd, buffer, sizeof buffer) : -1;
-  if (fd >= 0) ::close(fd);
-  return static_cast<std::int32_t>(got > 0 ? buffer[got - 1] : 0);
-}
-
-// The floor with the library's file-type check added: open, fstat, read, close.
-std::int32_t bare_read_fstat(const char* path) {
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  struct stat st;
-  unsigned char buffer[512];
-  const ssize_t got = fd >= 0 && ::fstat(fd, &st) == 0 ? ::read(fd, buffer, sizeof buffer) : -1;
-  if (fd >= 0) ::close(fd);
-  return static_cast<std::int32_t>(got > 0 ? buffer[got - 1] : 0);
-}
-
 // What a user might write with stdio: fopen, eight fgets, decode, fclose.
 std::int32_t stdio_recover(const char* path, int k, std::int32_t line) {
   std::int32_t results[8] = {};
@@ -190,22 +155,30 @@ void register_recover(void* rec) {
   const auto f = bind<orv::rec::kExports, I>(rec);
   const int k = static_cast<int>(I);  // RECOVER21 is row 1
   const std::string path = param_path(k);
+  // The floors read the file written here, and the export must answer from it, or the
+  // comparison says nothing.
+  if (orv::bench::bare_read(path.c_str()) != '\n' ||
+      recover_line<I>(f, 1) != stdio_recover(path.c_str(), k, 1)) {
+    std::fprintf(stderr, "%s does not read %s as the benchmark does\n", name.c_str(),
+                 path.c_str());
+    std::exit(2);
+  }
   benchmark::RegisterBenchmark(("recover/" + name).c_str(), [f](benchmark::State& s) {
-    const std::uint64_t before = orv::testing::allocations();
+    const std::uint64_t before = orv::bench::allocations();
     std::int32_t line = 0;
     for (auto _ : s) benchmark::DoNotOptimize(recover_line<I>(f, line++ % 8 + 1));
     count_allocations(s, before);
   });
   benchmark::RegisterBenchmark(("floor/" + name).c_str(), [path](benchmark::State& s) {
-    const std::uint64_t before = orv::testing::allocations();
-    for (auto _ : s) benchmark::DoNotOptimize(bare_read(path.c_str()));
+    const std::uint64_t before = orv::bench::allocations();
+    for (auto _ : s) benchmark::DoNotOptimize(orv::bench::bare_read(path.c_str()));
     count_allocations(s, before);
   });
-  benchmark::RegisterBenchmark(("floor_fstat/" + name).c_str(), [path](benchmark::State& s) {
-    for (auto _ : s) benchmark::DoNotOptimize(bare_read_fstat(path.c_str()));
+  benchmark::RegisterBenchmark(("floor_checked/" + name).c_str(), [path](benchmark::State& s) {
+    for (auto _ : s) benchmark::DoNotOptimize(orv::bench::bare_read_checked(path.c_str()));
   });
   benchmark::RegisterBenchmark(("stdio/" + name).c_str(), [path, k](benchmark::State& s) {
-    const std::uint64_t before = orv::testing::allocations();
+    const std::uint64_t before = orv::bench::allocations();
     std::int32_t line = 0;
     for (auto _ : s) benchmark::DoNotOptimize(stdio_recover(path.c_str(), k, line++ % 8 + 1));
     count_allocations(s, before);
@@ -236,17 +209,30 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   void print_ratios() const {
     std::printf("\nsignal export / empty export of the same signature (ns per call), and / the"
-                " empty export that reads the control register (target <= 1.3):\n");
+                " empty export that reads the control register (target <= %.1f):\n",
+                orv::bench::kSignalTarget);
+    double worst = 0;
+    std::string worst_name;
     for (const orv::ExportEntry& e : orv::sig::kExports) {
-      ratio(std::string(e.name), "signal/", "empty/", "  vs empty");
-      ratio(std::string(e.name), "signal/", "empty_read/", "  vs empty+read");
-      ratio(std::string(e.name), "signal_rounding_down/", "empty_read/", "  rounding down");
+      const std::string n(e.name);
+      ratio(n, "signal/", "empty/", "  vs empty");
+      const double r = ratio(n, "signal/", "empty_read/", "  vs empty+read");
+      ratio(n, "signal_rounding_down/", "empty_read/", "  rounding down");
+      if (r > worst) {
+        worst = r;
+        worst_name = n;
+      }
+    }
+    if (!worst_name.empty()) {
+      std::printf("  highest vs empty+read: %s at %.2f: target %s\n", worst_name.c_str(), worst,
+                  worst <= orv::bench::kSignalTarget ? "met" : "NOT met");
     }
     std::printf("\nrecovery / open-read-close floor (target <= 1.10) and / stdio (target < 1):\n");
+    const std::string label_checked = std::string("  vs floor+") + orv::bench::kFileTypeCheck;
     for (std::size_t i = 1; i < std::size(orv::rec::kExports); ++i) {
       const std::string n(orv::rec::kExports[i].name);
       ratio(n, "recover/", "floor/", "  vs floor");
-      ratio(n, "recover/", "floor_fstat/", "  vs floor+fstat");
+      ratio(n, "recover/", "floor_checked/", label_checked.c_str());
       ratio(n, "recover/", "stdio/", "  vs stdio");
     }
     std::printf("\nRECOVER21 calls per second by threads (real time):\n");
@@ -270,12 +256,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
       default: return 1;
     }
   }
-  void ratio(const std::string& name, const char* a, const char* b, const char* label) const {
+  // Prints and returns the time of A+NAME over that of B+NAME; 0 when either did not run.
+  double ratio(const std::string& name, const char* a, const char* b, const char* label) const {
     const auto x = ns_.find(a + name);
     const auto y = ns_.find(b + name);
-    if (x == ns_.end() || y == ns_.end()) return;
-    std::printf("  %-10s%-16s %9.2f ns / %9.2f ns = %5.2f\n", name.c_str(), label, x->second,
-                y->second, x->second / y->second);
+    if (x == ns_.end() || y == ns_.end()) return 0;
+    const double r = x->second / y->second;
+    std::printf("  %-10s%-22s %9.2f ns / %9.2f ns = %5.2f\n", name.c_str(), label, x->second,
+                y->second, r);
+    return r;
   }
   std::map<std::string, double> ns_;
   std::map<std::string, double> per_second_;
@@ -284,9 +273,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  void* sig = open_library(ORV_SIG_LIBRARY);
-  void* rec = open_library(ORV_REC_LIBRARY);
-  void* empty = open_library(ORV_EMPTY_LIBRARY);
+  void* sig = orv::bench::open_library(ORV_SIG_LIBRARY);
+  void* rec = orv::bench::open_library(ORV_REC_LIBRARY);
+  void* empty = orv::bench::open_library(ORV_EMPTY_LIBRARY);
   for (int k = 1; k <= 4; ++k) write_param_file(k);
 
   register_all_signal(sig, empty, std::make_index_sequence<std::size(orv::sig::kExports)>{});

@@ -28,10 +28,16 @@ if(WIN32 AND ORV_IS_X86_32)
     REQUIRED)
 endif()
 set(ORV_PRODUCT_NAME "ORV trading signal and parameter recovery libraries")
-set(_orv_export_library_dir ${CMAKE_CURRENT_LIST_DIR})
 
 function(orv_add_export_library target def_file)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "WIN32_ENTRY;DESCRIPTION" "SOURCES;WIN32_IMPORTS")
+  # The settings of the project whose top folder includes this file, read from there, so
+  # that a project that takes this one in (bench/) makes its libraries the same way.
+  set(here ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
+  foreach(v PROJECT_VERSION PROJECT_VERSION_MAJOR PROJECT_VERSION_MINOR PROJECT_VERSION_PATCH
+            ORV_PRODUCT_NAME ORV_IS_X86_32)
+    get_directory_property(${v} DIRECTORY ${here}/.. DEFINITION ${v})
+  endforeach()
   if(NOT arg_DESCRIPTION)
     set(arg_DESCRIPTION "${target}")
   endif()
@@ -60,7 +66,7 @@ function(orv_add_export_library target def_file)
     set(ORV_RC_TARGET ${target})
     set(ORV_RC_DESCRIPTION "${arg_DESCRIPTION}")
     set(rc "${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc")
-    configure_file(${_orv_export_library_dir}/version.rc.in ${rc} @ONLY)
+    configure_file(${here}/version.rc.in ${rc} @ONLY)
     target_sources(${target} PRIVATE ${rc})
     set_target_properties(${target} PROPERTIES ORV_DEF_FILE ${def_file})
 
@@ -73,7 +79,7 @@ function(orv_add_export_library target def_file)
           "-DOBJECTS=$<JOIN:$<TARGET_OBJECTS:${target}>,|>"
           -DDLL=$<TARGET_FILE_NAME:${target}> -DOUT_DEF=${stdcall_def}
           -DIMPLIB=$<TARGET_LINKER_FILE:${target}>
-          -P ${_orv_export_library_dir}/StdcallImportLibrary.cmake
+          -P ${here}/StdcallImportLibrary.cmake
         BYPRODUCTS ${stdcall_def}
         VERBATIM)
       set_target_properties(${target} PROPERTIES ORV_STDCALL_DEF_FILE ${stdcall_def})

@@ -1,9 +1,7 @@
 # Test support: GoogleTest for the build's target, and orv_add_test(), which runs a test
 # natively, under qemu-user in the aarch64 build (the toolchain's emulator), or, in the
-# Windows builds, under Wine with a prefix inside the build tree: the toolchain names the
-# loader (ORV_WINE, 32- or 64-bit) and the prefix's architecture (ORV_WINEARCH).
+# Windows builds, under Wine with a prefix inside the build tree (Wine.cmake).
 
-set(ORV_UNDER_WINE OFF)
 if(CMAKE_CROSSCOMPILING)
   # Debian's GoogleTest is built for the host; build its sources for the target.
   set(ORV_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources for cross builds")
@@ -21,15 +19,7 @@ else()
 endif()
 include(GoogleTest)
 
-if(CMAKE_CROSSCOMPILING AND WIN32)
-  set(ORV_WINEPREFIX "${PROJECT_BINARY_DIR}/wineprefix")
-  set(ORV_WINE_ENV
-    "WINEPREFIX=${ORV_WINEPREFIX}"
-    "WINEDEBUG=-all"
-    "WINEDLLOVERRIDES=mscoree,mshtml="
-    "WINEARCH=${ORV_WINEARCH}")
-  set(ORV_UNDER_WINE ON)
-endif()
+include(Wine)
 
 # orv_add_test(NAME COMMAND...) : COMMAND may start with a target name, which CTest runs
 # through the cross-compiling emulator (Wine) in the Windows build.

@@ -8,7 +8,12 @@
 #include "orv/fp_control.h"
 #include "orv/signature.h"
 
+// On Windows the .def file names the exports.
+#if defined(_WIN32)
+#define ORVEMPTY_API extern "C"
+#else
 #define ORVEMPTY_API extern "C" __attribute__((visibility("default")))
+#endif
 
 using I = std::int32_t;
 using F = float;
@@ -32,3 +37,13 @@ ORVEMPTY_PAIR(double, F_ssc, F, F, F)
 ORVEMPTY_PAIR(I, I_sssc, F, F, F, F)
 ORVEMPTY_PAIR(I, I_ssssssc, F, F, F, F, F, F, F)
 ORVEMPTY_PAIR(I, I_ic, I, F)
+
+#if defined(_WIN32)
+// The DLL's entry point (it is linked without the C runtime's start-up code): loading,
+// unloading and thread notifications do nothing but report success. stdcall is the 32-bit
+// convention of an entry point; on x64 GCC ignores the attribute.
+extern "C" int __attribute__((__stdcall__))
+orvempty_dll_entry(void* /*instance*/, unsigned long /*reason*/, void* /*reserved*/) {
+  return 1;
+}
+#endif

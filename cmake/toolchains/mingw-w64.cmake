@@ -1,6 +1,6 @@
 # The part of the Windows cross builds that the 32-bit and the 64-bit one share: MinGW-w64
 # for the target ORV_MINGW_PREFIX, and Wine's loader ORV_WINE_LOADER running the programs
-# in a prefix of the architecture ORV_WINEARCH (cmake/Testing.cmake makes that prefix).
+# in a prefix of the architecture ORV_WINEARCH (cmake/Wine.cmake names that prefix).
 # Included by i686-w64-mingw32.cmake and x86_64-w64-mingw32.cmake, which set those three.
 set(CMAKE_SYSTEM_NAME Windows)
 

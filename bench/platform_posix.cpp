@@ -1,0 +1,59 @@
+// POSIX: dlopen/dlsym, and the floors with the flags of recover/param_file_posix.cpp.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "alloc_count.h"
+#include "platform.h"
+
+namespace orv::bench {
+
+namespace {
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+}  // namespace
+
+void* open_library(const char* path) {
+  void* h = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+  if (h == nullptr) {
+    std::fprintf(stderr, "cannot load %s: %s\n", path, dlerror());
+    std::exit(2);
+  }
+  return h;
+}
+
+RawFunction find_export(void* library, const std::string& name) {
+  void* p = dlsym(library, name.c_str());
+  if (p == nullptr) {
+    std::fprintf(stderr, "no export %s\n", name.c_str());
+    std::exit(2);
+  }
+  return reinterpret_cast<RawFunction>(p);
+}
+
+std::int32_t bare_read(const char* path) {
+  const int fd = ::open(path, kOpenFlags);
+  unsigned char buffer[512];
+  const ssize_t got = fd >= 0 ? ::read(fd, buffer, sizeof buffer) : -1;
+  if (fd >= 0) ::close(fd);
+  return static_cast<std::int32_t>(got > 0 ? buffer[got - 1] : 0);
+}
+
+std::int32_t bare_read_checked(const char* path) {
+  const int fd = ::open(path, kOpenFlags);
+  struct stat st;
+  unsigned char buffer[512];
+  const ssize_t got = fd >= 0 && ::fstat(fd, &st) == 0 ? ::read(fd, buffer, sizeof buffer) : -1;
+  if (fd >= 0) ::close(fd);
+  return static_cast<std::int32_t>(got > 0 ? buffer[got - 1] : 0);
+}
+
+const char* const kFileTypeCheck = "fstat";
+const bool kCountsAllocations = true;
+std::uint64_t allocations() { return orv::testing::allocations(); }
+const double kSignalTarget = 1.3;
+
+}  // namespace orv::bench

@@ -229,10 +229,6 @@ struct CallerState {
 // Shown by GoogleTest for a failing run.
 void PrintTo(const CallerState& state, std::ostream* out) { *out << state.name; }
 
-constexpr unsigned kAllTraps = orvcall::kTrapInvalid | orvcall::kTrapDenormal |
-                               orvcall::kTrapDivideByZero | orvcall::kTrapOverflow |
-                               orvcall::kTrapUnderflow | orvcall::kTrapInexact;
-
 const CallerState kCallerStates[] = {
     {"default", {}},
     {"rounding_down", {orvcall::Rounding::kDown, false, false, 0}},
@@ -240,7 +236,7 @@ const CallerState kCallerStates[] = {
     {"rounding_toward_zero", {orvcall::Rounding::kTowardZero, false, false, 0}},
     {"flush_to_zero", {orvcall::Rounding::kNearest, true, false, 0}},
     {"denormals_are_zero", {orvcall::Rounding::kNearest, false, true, 0}},  // x86 only
-    {"all_traps", {orvcall::Rounding::kNearest, false, false, kAllTraps}},   // not under qemu
+    {"all_traps", {orvcall::Rounding::kNearest, false, false, orvcall::kTrapAll}},   // not under qemu
 };
 
 // Calls F between setting the caller's state and checking it. Not inlined, so that no

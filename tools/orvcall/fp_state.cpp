@@ -15,8 +15,6 @@ constexpr TrapName kTrapNames[] = {
     {"invalid", kTrapInvalid},   {"denormal", kTrapDenormal},   {"divide-by-zero", kTrapDivideByZero},
     {"overflow", kTrapOverflow}, {"underflow", kTrapUnderflow}, {"inexact", kTrapInexact},
 };
-constexpr unsigned kAllTraps = kTrapInvalid | kTrapDenormal | kTrapDivideByZero | kTrapOverflow |
-                               kTrapUnderflow | kTrapInexact;
 
 std::string hex(std::uint64_t v) {
   char text[24];
@@ -51,7 +49,7 @@ std::uint16_t x87_home = 0;  // the control word before any call, put back after
 
 bool encode(const FpRequest& request, std::uint64_t& control, std::uint64_t& flags,
             std::uint16_t& x87, std::string&) {
-  const unsigned masked = kAllTraps & ~request.traps;
+  const unsigned masked = kTrapAll & ~request.traps;
   control = (std::uint64_t{masked} << kMaskShift) |
             (std::uint64_t{rounding_field(request.rounding)} << kRoundingShift) |
             (request.flush_to_zero ? kFtz : 0) | (request.denormals_are_zero ? kDaz : 0);
@@ -132,7 +130,7 @@ bool encode(const FpRequest& request, std::uint64_t& control, std::uint64_t& fla
   }
   control = (std::uint64_t{rmode} << 22) | (request.flush_to_zero ? std::uint64_t{1} << 24 : 0) |
             trap_field(request.traps, true);
-  flags = trap_field(kAllTraps & ~request.traps, false);
+  flags = trap_field(kTrapAll & ~request.traps, false);
   x87 = 0;
   return true;
 }
@@ -189,7 +187,7 @@ bool parse_traps(std::string_view text, unsigned& traps, std::string& error) {
     const std::size_t comma = text.find(',');
     const std::string_view word = text.substr(0, comma);
     bool known = word == "all";
-    if (known) traps |= kAllTraps;
+    if (known) traps |= kTrapAll;
     for (const TrapName& t : kTrapNames) {
       if (word == t.name) {
         traps |= t.bit;

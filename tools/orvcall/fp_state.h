@@ -19,6 +19,8 @@ inline constexpr unsigned kTrapDivideByZero = 1u << 2;
 inline constexpr unsigned kTrapOverflow = 1u << 3;
 inline constexpr unsigned kTrapUnderflow = 1u << 4;
 inline constexpr unsigned kTrapInexact = 1u << 5;
+inline constexpr unsigned kTrapAll = kTrapInvalid | kTrapDenormal | kTrapDivideByZero |
+                                     kTrapOverflow | kTrapUnderflow | kTrapInexact;
 
 struct FpRequest {
   Rounding rounding = Rounding::kNearest;

@@ -1,14 +1,11 @@
 // Entry levels, stop levels and the level selector. Every step is one double-precision
 // operation in the order written; each selection tests its comparison exactly as written,
-// so a NaN operand always takes the "otherwise" branch. Each export passes the gate and
-// then runs its formula under the default floating-point environment.
+// so a NaN operand always takes the "otherwise" branch. The export table gives each its
+// gate and runs it under the default floating-point environment.
 #include "gate.h"
-#include "orvsig32.h"
 
 namespace {
 
-using orv::fp::in_default_environment;
-using orv::sig::floating_result;
 using orv::sig::wide;
 
 // 0.01 in single precision, exactly 0.00999999977648258209228515625: the value that
@@ -39,54 +36,58 @@ double bs201_distance(float p2, float p4, float p5) {
   return ((wide(p4) * kTenth) + wide(p5)) * wide(p2);
 }
 
+}  // namespace
+
+namespace orv::sig::formula {
+
 double bentry(float p1, float p2, float p3, float p4) {
   const double r = entry_level(p1, p2, p4);
-  return floating_result(wide(p3) > r ? wide(p3) : r);
+  return wide(p3) > r ? wide(p3) : r;
 }
 
 double sentry(float p1, float p2, float p3, float p4) {
   const double r = entry_level(p1, p2, p4);
-  return floating_result(wide(p3) >= r ? r : wide(p3));
+  return wide(p3) >= r ? r : wide(p3);
 }
 
 double bs105(float p1, float p2, float p3, float p4) {
   const double g = wide(p2) * wide(p3);
   const double d = wide(p1) - wide(p4);
-  return floating_result(d > g ? wide(p1) - g : wide(p4));
+  return d > g ? wide(p1) - g : wide(p4);
 }
 
 double ss105(float p1, float p2, float p3, float p4) {
   const double g = wide(p2) * wide(p3);
   const double d = wide(p4) - wide(p1);
-  return floating_result(d > g ? wide(p1) + g : wide(p4));
+  return d > g ? wide(p1) + g : wide(p4);
 }
 
 double bs0(float p1, float p2, float p3, float p4, float p5, float p6) {
   const double d = wide(p1) - wide(p3);
   const double q = wide(p5) / wide(p6);
-  if (q >= d) return floating_result(wide(p3));
-  return floating_result(wide(p1) - bs0_distance(p2, p4, p5, p6));
+  if (q >= d) return wide(p3);
+  return wide(p1) - bs0_distance(p2, p4, p5, p6);
 }
 
 double ss0(float p1, float p2, float p3, float p4, float p5, float p6) {
   const double d = wide(p3) - wide(p1);
   const double q = wide(p5) / wide(p6);
-  if (q >= d) return floating_result(wide(p3));
-  return floating_result(wide(p1) + bs0_distance(p2, p4, p5, p6));
+  if (q >= d) return wide(p3);
+  return wide(p1) + bs0_distance(p2, p4, p5, p6);
 }
 
 double bs201(float p1, float p2, float p3, float p4, float p5) {
   const double d = wide(p1) - wide(p3);
   const double m = wide(p2) * wide(p5);
-  if (m >= d) return floating_result(wide(p3));
-  return floating_result(wide(p1) - bs201_distance(p2, p4, p5));
+  if (m >= d) return wide(p3);
+  return wide(p1) - bs201_distance(p2, p4, p5);
 }
 
 double ss201(float p1, float p2, float p3, float p4, float p5) {
   const double d = wide(p3) - wide(p1);
   const double m = wide(p2) * wide(p5);
-  if (m >= d) return floating_result(wide(p3));
-  return floating_result(wide(p1) + bs201_distance(p2, p4, p5));
+  if (m >= d) return wide(p3);
+  return wide(p1) + bs201_distance(p2, p4, p5);
 }
 
 double bs2(float p1, float p2, float p3, float p4) {
@@ -100,58 +101,7 @@ double bs2(float p1, float p2, float p3, float p4) {
   } else {
     chosen = wide(p1);
   }
-  return floating_result(chosen);
+  return chosen;
 }
 
-}  // namespace
-
-extern "C" {
-
-double ORVSIG32_CALL BENTRY(float p1, float p2, float p3, float p4, float code) {
-  if (!orv::sig::caller_ok(code)) return orv::sig::refusal("BENTRY");
-  return in_default_environment<bentry>(p1, p2, p3, p4);
-}
-
-double ORVSIG32_CALL SENTRY(float p1, float p2, float p3, float p4, float code) {
-  if (!orv::sig::caller_ok(code)) return orv::sig::refusal("SENTRY");
-  return in_default_environment<sentry>(p1, p2, p3, p4);
-}
-
-double ORVSIG32_CALL BS105(float p1, float p2, float p3, float p4, float code) {
-  if (!orv::sig::caller_ok(code)) return orv::sig::refusal("BS105");
-  return in_default_environment<bs105>(p1, p2, p3, p4);
-}
-
-double ORVSIG32_CALL SS105(float p1, float p2, float p3, float p4, float code) {
-  if (!orv::sig::caller_ok(code)) return orv::sig::refusal("SS105");
-  return in_default_environment<ss105>(p1, p2, p3, p4);
-}
-
-double ORVSIG32_CALL BS0(float p1, float p2, float p3, float p4, float p5, float p6,
-                         float code) {
-  if (!orv::sig::caller_ok(code)) return orv::sig::refusal("BS0");
-  return in_default_environment<bs0>(p1, p2, p3, p4, p5, p6);
-}
-
-double ORVSIG32_CALL SS0(float p1, float p2, float p3, float p4, float p5, float p6,
-                         float code) {
-  if (!orv::sig::caller_ok(code)) return orv::sig::refusal("SS0");
-  return in_default_environment<ss0>(p1, p2, p3, p4, p5, p6);
-}
-
-double ORVSIG32_CALL BS201(float p1, float p2, float p3, float p4, float p5, float code) {
-  if (!orv::sig::caller_ok(code)) return orv::sig::refusal("BS201");
-  return in_default_environment<bs201>(p1, p2, p3, p4, p5);
-}
-
-double ORVSIG32_CALL SS201(float p1, float p2, float p3, float p4, float p5, float code) {
-  if (!orv::sig::caller_ok(code)) return orv::sig::refusal("SS201");
-  return in_default_environment<ss201>(p1, p2, p3, p4, p5);
-}
-
-double ORVSIG32_CALL BS2(float p1, float p2, float p3, float p4, float code) {
-  if (!orv::sig::caller_ok(code)) return orv::sig::refusal("BS2");
-  return in_default_environment<bs2>(p1, p2, p3, p4);
-}
-
-}  // extern "C"
+}  // namespace orv::sig::formula

@@ -1,6 +1,6 @@
 // WEP: the fixed entry point at ordinal 1. It takes no caller code and has no effect.
 #include <cstdint>
 
-#include "orvsig32.h"
+#include "gate.h"
 
-extern "C" std::int32_t ORVSIG32_CALL WEP(std::int32_t /*p1: never read*/) { return 1; }
+std::int32_t orv::sig::formula::wep(std::int32_t /*p1: never read*/) { return 1; }

@@ -18,29 +18,37 @@ namespace {
 constexpr std::int64_t kMaxCalls = 1000000000;
 
 // Runs LOOP for CALLS calls in each of THREADS threads, started together so that they run
-// at the same time; returns the threads' mean time in seconds.
+// at the same time; returns the seconds from the first start to the last end.
 double time_loop(const Loop& loop, int threads, std::int64_t calls) {
   if (threads == 1) {
     const double start = seconds_now();
     loop(calls);
     return seconds_now() - start;
   }
+  struct Span {
+    double start = 0;
+    double end = 0;
+  };
   std::atomic<int> waiting{threads};
-  std::vector<double> seconds(static_cast<std::size_t>(threads));
+  std::vector<Span> spans(static_cast<std::size_t>(threads));
   std::vector<std::thread> pool;
-  for (double& s : seconds) {
-    pool.emplace_back([&loop, &waiting, &s, calls] {
+  for (Span& span : spans) {
+    pool.emplace_back([&loop, &waiting, &span, calls] {
       waiting.fetch_sub(1);
       while (waiting.load() > 0) std::this_thread::yield();
-      const double start = seconds_now();
+      span.start = seconds_now();
       loop(calls);
-      s = seconds_now() - start;
+      span.end = seconds_now();
     });
   }
   for (std::thread& t : pool) t.join();
-  double sum = 0;
-  for (double s : seconds) sum += s;
-  return sum / threads;
+  double first = spans[0].start;
+  double last = spans[0].end;
+  for (const Span& span : spans) {
+    first = std::min(first, span.start);
+    last = std::max(last, span.end);
+  }
+  return last - first;
 }
 
 }  // namespace

@@ -28,8 +28,8 @@ using Loop = std::function<void(std::int64_t calls)>;
 
 struct Result {
   std::int64_t calls = 0;       // made in the reported run, by all the threads
-  double ns_per_call = 0;       // in each thread: the threads' mean time over their calls
-  double calls_per_second = 0;  // of all the threads together
+  double ns_per_call = 0;       // the run's real time over the calls of one thread
+  double calls_per_second = 0;  // of all the threads together, in the run's real time
   double allocs_per_call = -1;  // -1 where not counted: under Windows, and in threads
 };
 

@@ -46,7 +46,7 @@ orv::RawFunction bind(void* library) {
   return orv::bench::find_export(library, std::string(Table[I].name));
 }
 
-// Calls of FN, the export of row I of TABLE, with WORDS.
+// A loop of calls of FN, the export of row I of TABLE, with WORDS.
 template <const auto& Table, std::size_t I, std::size_t N>
 Loop calls_of(orv::RawFunction fn, const std::array<std::uint32_t, N>& words) {
   return [fn, words](std::int64_t calls) {
@@ -146,7 +146,7 @@ void add_recover(Harness& harness, void* rec) {
                  path.c_str());
     std::exit(2);
   }
-  // Lines 1 to 8 in turn; the line number is kept in the call, for the threads.
+  // Lines 1 to 8 in turn, counted in each run of the loop, so that threads share nothing.
   const Loop recover = [f](std::int64_t calls) {
     for (std::int64_t c = 0; c < calls; ++c) {
       keep(recover_line<I>(f, static_cast<std::int32_t>(c % 8) + 1));

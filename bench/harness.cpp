@@ -51,6 +51,15 @@ double time_loop(const Loop& loop, int threads, std::int64_t calls) {
   return last - first;
 }
 
+[[noreturn]] void exit_with_usage(const char* program, int status) {
+  std::fprintf(status == 0 ? stdout : stderr,
+               "usage: %s [--min-time=SECONDS] [--filter=TEXT]\n"
+               "  --min-time  the least time of the run that is reported (default 0.5)\n"
+               "  --filter    runs only the measurements whose name contains TEXT\n",
+               program);
+  std::exit(status);
+}
+
 }  // namespace
 
 Harness::Harness(int argc, char** argv) {
@@ -58,22 +67,23 @@ Harness::Harness(int argc, char** argv) {
   constexpr std::string_view kFilter = "--filter=";
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
-    char* end = nullptr;
     if (a.starts_with(kMinTime)) {
-      min_time_ = std::strtod(argv[i] + kMinTime.size(), &end);
-      if (end != a.data() + kMinTime.size() && *end == '\0' && min_time_ > 0) continue;
+      const char* number = argv[i] + kMinTime.size();
+      char* end = nullptr;
+      min_time_ = std::strtod(number, &end);
+      if (end == number || *end != '\0' || !(min_time_ > 0)) {
+        std::fprintf(stderr, "%s: --min-time takes a number of seconds above 0: %s\n", argv[0],
+                     argv[i]);
+        exit_with_usage(argv[0], 2);
+      }
     } else if (a.starts_with(kFilter)) {
       filter_ = a.substr(kFilter.size());
-      continue;
+    } else if (a == "--help") {
+      exit_with_usage(argv[0], 0);
+    } else {
+      std::fprintf(stderr, "%s: not an option here: %s\n", argv[0], argv[i]);
+      exit_with_usage(argv[0], 2);
     }
-    const bool help = a == "--help";
-    if (!help) std::fprintf(stderr, "%s: not an option here: %s\n", argv[0], argv[i]);
-    std::fprintf(help ? stdout : stderr,
-                 "usage: %s [--min-time=SECONDS] [--filter=TEXT]\n"
-                 "  --min-time  the least time of the run that is reported (default 0.5)\n"
-                 "  --filter    runs only the measurements whose name contains TEXT\n",
-                 argv[0]);
-    std::exit(help ? 0 : 2);
   }
 }
 

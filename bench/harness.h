@@ -3,7 +3,8 @@
 // (1.4 times what the last run predicts for the minimum time, or 10 times as many while a
 // run lasts under a tenth of it) until a run lasts the minimum time on the platform's clock
 // (platform.h); that run is reported, one line per measurement: ns per call, calls, and heap
-// allocations per call where the platform counts them.
+// allocations per call where the platform counts them. A measurement in threads runs the
+// loop in each of them at once and is timed from the first start to the last end.
 #ifndef ORV_BENCH_HARNESS_H
 #define ORV_BENCH_HARNESS_H
 

@@ -1,8 +1,9 @@
 // The benchmark program's platform parts, one file per platform that the build picks:
 // loading a library and binding its exports as a host does, the floors of the recovery
 // exports (a bare reading of the same file, with the same calls and flags as the library),
-// and the allocation count. platform_posix.cpp: dlopen, open/read/close, fstat;
-// platform_win32.cpp: LoadLibrary, CreateFileA/ReadFile/CloseHandle, GetFileType.
+// the allocation count and the clock of the harness. platform_posix.cpp: dlopen,
+// open/read/close, fstat, clock_gettime; platform_win32.cpp: LoadLibrary,
+// CreateFileA/ReadFile/CloseHandle, GetFileType, QueryPerformanceCounter.
 #ifndef ORV_BENCH_PLATFORM_H
 #define ORV_BENCH_PLATFORM_H
 
@@ -39,6 +40,9 @@ extern const bool kCountsAllocations;
 
 // Heap allocations made by the whole process so far, from every thread.
 std::uint64_t allocations();
+
+// Seconds on the platform's monotonic clock of the finest resolution, from a fixed start.
+double seconds_now();
 
 // The most a signal export may cost, as a multiple of the empty export of its signature
 // that reads the control register: what the platform's libraries are held to.

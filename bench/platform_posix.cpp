@@ -1,7 +1,9 @@
-// POSIX: dlopen/dlsym, and the floors with the flags of recover/param_file_posix.cpp.
+// POSIX: dlopen/dlsym, the floors with the flags of recover/param_file_posix.cpp, and
+// CLOCK_MONOTONIC.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -54,6 +56,13 @@ std::int32_t bare_read_checked(const char* path) {
 const char* const kFileTypeCheck = "fstat";
 const bool kCountsAllocations = true;
 std::uint64_t allocations() { return orv::testing::allocations(); }
+
+double seconds_now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 const double kSignalTarget = 1.3;
 
 }  // namespace orv::bench

@@ -1,5 +1,5 @@
-// Windows: LoadLibraryA/GetProcAddress, and the floors with the calls and arguments of
-// recover/param_file_win32.cpp.
+// Windows: LoadLibraryA/GetProcAddress, the floors with the calls and arguments of
+// recover/param_file_win32.cpp, and QueryPerformanceCounter.
 #include <windows.h>
 
 #include <cstdio>
@@ -68,6 +68,18 @@ std::int32_t bare_read_checked(const char* path) {
 const char* const kFileTypeCheck = "GetFileType";
 const bool kCountsAllocations = false;
 std::uint64_t allocations() { return 0; }
+
+double seconds_now() {
+  static const double frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<double>(f.QuadPart);
+  }();
+  LARGE_INTEGER c;
+  QueryPerformanceCounter(&c);
+  return static_cast<double>(c.QuadPart) / frequency;
+}
+
 const double kSignalTarget = 1.5;
 
 }  // namespace orv::bench

@@ -4,7 +4,7 @@
 # native (the default) runs them on this machine; win32 and win64 build the DLLs and the
 # program with the toolchain of the CMake preset of that name and run them under Wine, in a
 # prefix inside the benchmark build tree, made on the first run.
-# Usage: scripts/bench.sh [native|win32|win64] [benchmark options, e.g. --benchmark_filter=recover]
+# Usage: scripts/bench.sh [native|win32|win64] [--min-time=SECONDS] [--filter=TEXT]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,4 +30,4 @@ fi
 cmake -S bench -B "$build" "${configure[@]}" >/dev/null
 cmake --build "$build" --target orv_bench -j 4
 echo "machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) CPUs for this run"
-"$build/run_orv_bench.sh" --benchmark_min_time=0.2 "$@"
+"$build/run_orv_bench.sh" --min-time=0.2 "$@"

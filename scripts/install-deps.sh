@@ -15,7 +15,6 @@ if ! have cmake; then packages+=(cmake); fi
 if ! have g++; then packages+=(g++); fi
 if ! have python3; then packages+=(python3); fi
 if [ ! -f /usr/include/gtest/gtest.h ]; then packages+=(libgtest-dev libgmock-dev); fi
-if [ ! -f /usr/include/benchmark/benchmark.h ]; then packages+=(libbenchmark-dev); fi
 
 if [ "$want" = win32 ] || [ "$want" = all ]; then
   if ! have i686-w64-mingw32-g++-posix && ! have i686-w64-mingw32-g++; then

@@ -6,14 +6,16 @@
 #    ordinals, linked without the C runtime's start-up code so that the loader calls
 #    WIN32_ENTRY directly, and with libgcc and libstdc++ static: the DLL needs no DLL but
 #    the system's. Each DLL carries a version resource (product, file version from the
-#    project version).
+#    project version, and the commit built from: ProductVersion 1.0.0+COMMIT and the string
+#    SourceCommit).
 #    32-bit: the exports are stdcall with undecorated names, and the import library
 #    resolves the stdcall names that a program compiled against the library's header
 #    refers to (_SIG101@16) to the undecorated exports.
 #    64-bit: there is one calling convention and no decoration, so the linker's own import
 #    library serves.
 #  - Elsewhere: libTARGET.so with a version script made from the same .def file, so the
-#    dynamic symbol table holds exactly the exports.
+#    dynamic symbol table holds exactly the exports, and the commit built from as a string
+#    in the section .orv.commit (readelf -p .orv.commit libTARGET.so).
 # DESCRIPTION is the file description of the version resource (by default TARGET).
 # WIN32_IMPORTS is everything the DLL imports, one item a DLL, as objdump names them
 # (KERNEL32.dll:CloseHandle,ReadFile); left out, the DLL imports nothing. Every library made
@@ -35,7 +37,7 @@ function(orv_add_export_library target def_file)
   # that a project that takes this one in (bench/) makes its libraries the same way.
   set(here ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
   foreach(v PROJECT_VERSION PROJECT_VERSION_MAJOR PROJECT_VERSION_MINOR PROJECT_VERSION_PATCH
-            ORV_PRODUCT_NAME ORV_IS_X86_32)
+            ORV_PRODUCT_NAME ORV_IS_X86_32 ORV_BUILD_COMMIT_VALUE)
     get_directory_property(${v} DIRECTORY ${here}/.. DEFINITION ${v})
   endforeach()
   if(NOT arg_DESCRIPTION)
@@ -95,6 +97,13 @@ function(orv_add_export_library target def_file)
     file(WRITE ${script} "{\n  global:\n${names}  local: *;\n};\n")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${def_file})
     target_link_options(${target} PRIVATE "-Wl,--version-script=${script}" -Wl,--no-undefined)
+    if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
+      set(ORV_COMMIT_TARGET ${target})
+      set(ORV_COMMIT_FILE ${CMAKE_SHARED_LIBRARY_PREFIX}${target}${CMAKE_SHARED_LIBRARY_SUFFIX})
+      set(commit_source "${CMAKE_CURRENT_BINARY_DIR}/${target}_commit.cpp")
+      configure_file(${here}/build_commit_section.cpp.in ${commit_source} @ONLY)
+      target_sources(${target} PRIVATE ${commit_source})
+    endif()
   endif()
 endfunction()
 

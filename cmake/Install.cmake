@@ -10,11 +10,48 @@
 #   include/  orvsig32.h, orvrec32.h
 #   docs/, examples/, LICENSE: as in the source tree, so that their links hold in both
 #   README.md  the installation's own README (package-README.md.in)
+#   SHA256SUMS the SHA-256 of every other file installed, as sha256sum writes them
+#   lib/cmake/orv/orv-build.txt  which build this is (win32, win64, Linux-x86_64, ...)
+#
+# One folder holds one build. A second install of another build into the same folder would
+# overwrite README.md and the CMake package with its own and leave the first build's
+# libraries beside them, so it is refused before anything is copied (the first install
+# rule); a build of the same kind may install over its own kind.
 #
 # The libraries go to bin/ on every platform: hosts load them by file name, next to the
 # tools that call them, and the package records where they are for linking.
 
 include(CMakePackageConfigHelpers)
+
+# The name of this kind of build, in the installation's marker and the package's file name.
+if(WIN32)
+  if(ORV_IS_X86_32)
+    set(ORV_SYSTEM_NAME win32)
+  else()
+    set(ORV_SYSTEM_NAME win64)
+  endif()
+else()
+  set(ORV_SYSTEM_NAME ${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR})
+endif()
+set(ORV_BUILD_MARKER lib/cmake/orv/orv-build.txt)
+
+install(CODE "set(orv_system_name \"${ORV_SYSTEM_NAME}\")
+set(orv_build_marker \"${ORV_BUILD_MARKER}\")")
+install(CODE [[
+  set(orv_top "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+  set(orv_there "")
+  if(EXISTS "${orv_top}/${orv_build_marker}")
+    file(STRINGS "${orv_top}/${orv_build_marker}" orv_there LIMIT_COUNT 1)
+  elseif(EXISTS "${orv_top}/lib/cmake/orv/orvConfig.cmake")
+    set(orv_there "an earlier")
+  endif()
+  if(NOT orv_there STREQUAL "" AND NOT orv_there STREQUAL orv_system_name)
+    message(FATAL_ERROR "${orv_top} already holds the ${orv_there} installation of orv; "
+      "this build is ${orv_system_name}, and installing it there would overwrite that one's "
+      "README.md and CMake package. Install each build into a folder of its own "
+      "(cmake --install BUILD --prefix ANOTHER-FOLDER), or remove the other first.")
+  endif()
+]])
 
 set(ORV_INSTALL_CMAKEDIR lib/cmake/orv)
 set(ORV_COMPONENTS "")
@@ -66,3 +103,32 @@ install(FILES ${PROJECT_BINARY_DIR}/package-README.md DESTINATION . RENAME READM
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION docs FILES_MATCHING PATTERN "*.md")
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples)
+
+file(WRITE ${PROJECT_BINARY_DIR}/orv-build.txt "${ORV_SYSTEM_NAME}\n")
+get_filename_component(_orv_marker_dir ${ORV_BUILD_MARKER} DIRECTORY)
+install(FILES ${PROJECT_BINARY_DIR}/orv-build.txt DESTINATION ${_orv_marker_dir})
+
+# Last: SHA256SUMS, the hash of every file this install wrote, relative to the top and in
+# sorted order, so that `sha256sum -c SHA256SUMS` in the top folder (of an installation or
+# an unpacked package) checks every file against what was built.
+install(CODE [[
+  set(orv_top "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
+  set(orv_sums_file "${orv_top}/SHA256SUMS")
+  set(orv_names "")
+  foreach(orv_file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+    file(RELATIVE_PATH orv_name "${orv_top}" "${orv_file}")
+    if(NOT orv_name STREQUAL "SHA256SUMS")
+      list(APPEND orv_names "${orv_name}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES orv_names)
+  list(SORT orv_names)
+  set(orv_sums "")
+  foreach(orv_name IN LISTS orv_names)
+    file(SHA256 "${orv_top}/${orv_name}" orv_hash)
+    string(APPEND orv_sums "${orv_hash}  ${orv_name}\n")
+  endforeach()
+  message(STATUS "Installing: ${orv_sums_file}")
+  file(WRITE "${orv_sums_file}" "${orv_sums}")
+  list(APPEND CMAKE_INSTALL_MANIFEST_FILES "${orv_sums_file}")
+]])

@@ -120,6 +120,19 @@ endif()
 if(ORVREC32_PARAM_DIR MATCHES "[\"\n\r]")
   message(FATAL_ERROR "ORVREC32_PARAM_DIR '${ORVREC32_PARAM_DIR}' holds a quote or line break")
 endif()
+# A relative folder would be read relative to whatever folder the host happens to run in.
+if(WIN32)
+  if(NOT ORVREC32_PARAM_DIR MATCHES "^([A-Za-z]:[/\\\\]|\\\\\\\\[^/\\\\]+\\\\[^/\\\\]+)")
+    message(FATAL_ERROR "ORVREC32_PARAM_DIR is '${ORVREC32_PARAM_DIR}': give an absolute "
+      "folder, a drive letter and a backslash (c:\\vantorel\\) or a share "
+      "(\\\\server\\share\\vantorel\\); a relative one would be read from whatever "
+      "folder the host runs in")
+  endif()
+elseif(NOT ORVREC32_PARAM_DIR MATCHES "^/")
+  message(FATAL_ERROR "ORVREC32_PARAM_DIR is '${ORVREC32_PARAM_DIR}': give an absolute "
+    "folder, one that starts with / (/vantorel/); a relative one would be read from whatever "
+    "folder the host runs in")
+endif()
 set(ORVREC32_PARAM_DIR_VALUE "${ORVREC32_PARAM_DIR}")
 if(NOT ORVREC32_PARAM_DIR_VALUE MATCHES "[/\\\\]$")
   if(WIN32)

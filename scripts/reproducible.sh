@@ -21,6 +21,14 @@ top=$PWD/build/reproducible
 rm -rf "$top"
 mkdir -p "$top"
 
+# The copies are no git checkouts, so each build is told the commit it was copied from, as
+# a user's rebuild of a deployed file records it: the libraries carry it (and "unknown"
+# outside a checkout).
+commit=unknown
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  commit=$(git rev-parse HEAD)
+fi
+
 # The two builds, as "folder|umask|time zone". The folder names differ in length, so that
 # a leaked path also moves everything after it.
 sides=("one|022|UTC" "the-second-build|002|Pacific/Kiritimati")
@@ -125,7 +133,7 @@ for preset in "${presets[@]}"; do
       cd "$src"
       umask "$mask"
       export TZ=$zone
-      cmake --preset "$preset" -DORV_BUILD_TESTS=OFF >/dev/null
+      cmake --preset "$preset" -DORV_BUILD_TESTS=OFF -DORV_BUILD_COMMIT="$commit" >/dev/null
       cmake --build --preset "$preset" >/dev/null
       cd "build/$preset"
       cpack >/dev/null

@@ -5,10 +5,12 @@
  * usage: loaded LIBRARY CALLER-CODE
  *   loaded ORVSIG32.dll 731915          (Windows)
  *   loaded ./libORVSIG32.so 731915      (elsewhere)
+ * When the library cannot be loaded it prints why, as the platform's loader says it.
  */
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -31,6 +33,33 @@ typedef double(ORV_STDCALL* bs0_fn)(float price, float p2, float previous, float
 #ifdef _WIN32
 typedef HMODULE library;
 static library open_library(const char* path) { return LoadLibraryA(path); }
+/* Why the last LoadLibraryA failed: the system's text for GetLastError, with the file name
+ * where the text has its place holder %1, and what the two likeliest errors mean here. */
+static void print_load_error(const char* path) {
+  const DWORD error = GetLastError();
+  char text[512] = "";
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0,
+                 text, sizeof text, NULL);
+  size_t n = strlen(text);
+  while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == ' ')) {
+    text[--n] = '\0';
+  }
+  const char* hole = strstr(text, "%1");
+  fprintf(stderr, "loaded: cannot load %s: ", path);
+  if (hole != NULL) {
+    fprintf(stderr, "%.*s%s%s", (int)(hole - text), text, path, hole + 2);
+  } else {
+    fputs(text, stderr);
+  }
+  fprintf(stderr, " (error %lu)\n", (unsigned long)error);
+  if (error == ERROR_BAD_EXE_FORMAT) {
+    fprintf(stderr, "loaded: a DLL built for the other size (32- or 64-bit) than this program, "
+                    "or no Windows DLL\n");
+  } else if (error == ERROR_MOD_NOT_FOUND) {
+    fprintf(stderr, "loaded: a bare name is looked for in this program's folder, the system "
+                    "folders and the folders on PATH; give the full path\n");
+  }
+}
 static void* by_name(library lib, const char* name) {
   return (void*)GetProcAddress(lib, name);
 }
@@ -41,6 +70,11 @@ static void* by_ordinal(library lib, int ordinal) {
 #else
 typedef void* library;
 static library open_library(const char* path) { return dlopen(path, RTLD_NOW); }
+/* Why the last dlopen failed, as the loader says it (the file name is part of the text). */
+static void print_load_error(const char* path) {
+  (void)path;
+  fprintf(stderr, "loaded: cannot load: %s\n", dlerror());
+}
 static void* by_name(library lib, const char* name) { return dlsym(lib, name); }
 /* A shared object has no ordinals: the name is all there is. */
 static void* by_ordinal(library lib, int ordinal) {
@@ -77,7 +111,7 @@ int main(int argc, char** argv) {
   }
   library lib = open_library(argv[1]);
   if (lib == NULL) {
-    fprintf(stderr, "loaded: cannot load %s\n", argv[1]);
+    print_load_error(argv[1]);
     return 1;
   }
   const float code = strtof(argv[2], NULL);

@@ -1,10 +1,52 @@
-// Declarations of ORVSIG32 and ORVREC32 for C#: the DLLs are 32-bit, so the program must
-// run as a 32-bit process (<PlatformTarget>x86</PlatformTarget>). The exports are stdcall
-// with undecorated names; EntryPoint names the export exactly and ExactSpelling stops the
-// runtime from looking for decorated or A/W variants. float is a single, int a 32-bit
-// integer, double a floating result. Every call but Wep passes the caller code last.
+// Declarations of ORVSIG32 and ORVREC32 for C#, in a 32-bit or a 64-bit process.
+//
+// A process loads the DLLs built for its own size: a 32-bit process (x86, or AnyCPU with
+// "Prefer 32-bit") the win32 build's, a 64-bit one the win64 build's. Both builds have the
+// same file names, exports and arguments, so one set of declarations serves both: on 32-bit
+// the exports are stdcall, and on 64-bit CallingConvention.StdCall means the one calling
+// convention there is. OrvLibraries.Load picks the build by Environment.Is64BitProcess and
+// loads both DLLs by full path from the folder win32\ or win64\ beside the program (the
+// bin\ folder of orv-1.0.0-win32.zip or orv-1.0.0-win64.zip); every DllImport below then
+// binds to the DLL already loaded under its name. Without Load the runtime looks for the
+// bare name in the program's folder, the system folders and the folders on PATH.
+//
+// EntryPoint names the export exactly and ExactSpelling stops the runtime from looking for
+// decorated or A/W variants. float is a single, int a 32-bit integer, double a floating
+// result. Every call but Wep passes the caller code last.
 using System;
 using System.Runtime.InteropServices;
+
+public static class OrvLibraries
+{
+    [DllImport("kernel32.dll", CharSet = CharSet.Unicode, SetLastError = true, ExactSpelling = true)]
+    static extern IntPtr LoadLibraryW(string path);
+
+    // The folder of the build that matches this process: win64 or win32, beside the program.
+    public static string Folder
+    {
+        get
+        {
+            return System.IO.Path.Combine(AppDomain.CurrentDomain.BaseDirectory,
+                                          Environment.Is64BitProcess ? "win64" : "win32");
+        }
+    }
+
+    // Loads ORVSIG32.dll and ORVREC32.dll from Folder; call it before the first export.
+    public static void Load()
+    {
+        foreach (string dll in new[] { "ORVSIG32.dll", "ORVREC32.dll" })
+        {
+            string path = System.IO.Path.Combine(Folder, dll);
+            if (LoadLibraryW(path) == IntPtr.Zero)
+            {
+                int error = Marshal.GetLastWin32Error();
+                throw new DllNotFoundException(string.Format(
+                    "cannot load {0} (error {1}{2})", path, error,
+                    error == 193 ? ": a DLL built for the other process size" : ""));
+            }
+        }
+    }
+}
 
 public static class Orvsig32
 {
@@ -25,7 +67,7 @@ public static class Orvsig32
     [DllImport(Dll, EntryPoint = "BS0", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
     public static extern double Bs0(float price, float p2, float previous, float p4, float p5, float p6, float code);
 
-    // p6 and p7 are never read but must be passed: the callee pops 32 bytes.
+    // p6 and p7 are never read but must be passed: on 32-bit the callee pops 32 bytes.
     [DllImport(Dll, EntryPoint = "ORVVTD", CallingConvention = CallingConvention.StdCall, ExactSpelling = true)]
     public static extern double Orvvtd(int p1, float p2, float p3, float p4, float p5, int unused6, int unused7, float code);
 
@@ -47,6 +89,9 @@ public static class Example
     public static int Main(string[] args)
     {
         float code = float.Parse(args[0], System.Globalization.CultureInfo.InvariantCulture);
+        OrvLibraries.Load();
+        Console.WriteLine("{0}-bit process, DLLs from {1}", Environment.Is64BitProcess ? 64 : 32,
+                          OrvLibraries.Folder);
         Console.WriteLine("SIG101 {0}", Orvsig32.Sig101(87f, 100f, 13f, code));
         Console.WriteLine("BENTRY {0:R}", Orvsig32.Bentry(120f, 100f, 0f, 50f, code));
         Console.WriteLine("ORVVTD {0:R}", Orvsig32.Orvvtd(4, 2f, 10f, 6f, 20f, 0, 0, code));

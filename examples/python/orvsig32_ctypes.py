@@ -3,14 +3,19 @@
 
 usage: orvsig32_ctypes.py LIBRARY CALLER-CODE
   python3 orvsig32_ctypes.py /opt/orv/bin/libORVSIG32.so 731915
-  py -3-32 orvsig32_ctypes.py C:\\orv\\bin\\ORVSIG32.dll 731915   (a 32-bit Python)
+  py -3-32 orvsig32_ctypes.py C:\\orv\\win32\\ORVSIG32.dll 731915   (a 32-bit Python)
+  py -3-64 orvsig32_ctypes.py C:\\orv\\win64\\ORVSIG32.dll 731915   (a 64-bit Python)
 
-On Windows the exports are stdcall, so the library is opened with WinDLL; elsewhere they
-use the C convention and CDLL is right. Every argument is 32 bits wide: c_float for a
+Python 3.8 and later look for a bare DLL name neither in the current folder nor on PATH,
+so on Windows the script makes the path it is given a full one. A Python loads the build of
+its own size, win32 or win64. On 32-bit Windows the exports are stdcall, so the library is
+opened with WinDLL (on 64-bit Windows WinDLL and CDLL are the same); elsewhere they use the
+C convention and CDLL is right. Every argument is 32 bits wide: c_float for a
 single, c_int32 for an integer, and the caller code is a c_float as well. Declaring
 argtypes matters: without them ctypes would pass Python floats as doubles.
 """
 import ctypes
+import os
 import sys
 
 S, I = ctypes.c_float, ctypes.c_int32
@@ -27,8 +32,10 @@ SIGNATURES = {
 
 
 def load(path):
-    loader = ctypes.WinDLL if sys.platform == "win32" else ctypes.CDLL
-    lib = loader(path)
+    if sys.platform == "win32":
+        lib = ctypes.WinDLL(os.path.abspath(path))
+    else:
+        lib = ctypes.CDLL(path)
     for name, (args, result) in SIGNATURES.items():
         f = getattr(lib, name)
         f.argtypes = args

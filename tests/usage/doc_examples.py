@@ -11,7 +11,8 @@ what it prints (standard output, then standard error). Two kinds are run:
   folder BIN of an installation, with its orvcall. A word that names a library file of
   either platform (libORVSIG32.so or ORVSIG32.dll) stands for that library's file in BIN,
   as the pages tell Windows readers; examples of a library that BIN lacks are left out.
-- `$ build/PRESET/...` or `$ wine build/win32/...`: run from the top of the source tree
+- `$ build/PRESET/...` or `$ wine build/win32/...` (after any `NAME=VALUE` words, which
+  set the environment as a shell would, e.g. `WINEDEBUG=-all`): run from the top of the source tree
   DIR, with each word `build/PRESET/PATH` standing for PATH in the build folder DIR. PRESET
   native and demo are the native builds, win32 the Windows one (run under the emulator);
   examples of the other platform are left out.
@@ -38,11 +39,15 @@ CODE_SPAN = re.compile(r"`(build/(?:native|demo|win32)/[^`\s]+)`")
 WINDOWS_PRESETS = {"win32"}
 
 
-def run(prefix, command, cwd):
+ASSIGNMENT = re.compile(r"^([A-Za-z_][A-Za-z0-9_]*)=(.*)$")
+
+
+def run(prefix, command, cwd, env=None):
     # Output goes to files, not pipes: Wine leaves helper processes holding a pipe open for
     # seconds after the program itself has ended.
     with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        subprocess.run(prefix + command, stdout=out, stderr=err, cwd=cwd)
+        subprocess.run(prefix + command, stdout=out, stderr=err, cwd=cwd,
+                       env=dict(os.environ, **(env or {})))
         out.seek(0)
         err.seek(0)
         text = out.read() + err.read()
@@ -117,7 +122,16 @@ class Pages:
         return str(path)
 
     def command(self, where, words):
-        """The command line and folder of an example, or None when it is left out."""
+        """The command line, folder and environment of an example, or None when it is left
+        out."""
+        env = {}
+        while words and (a := ASSIGNMENT.match(words[0])):
+            env[a.group(1)] = a.group(2)
+            words = words[1:]
+        found = self.command_line(where, words) if words else None
+        return found and (found[0], found[1], env)
+
+    def command_line(self, where, words):
         if words[0] == "orvcall":
             names = [m.group(1) for m in map(LIB_WORD.match, words) if m]
             missing = [n for n in names if n not in self.libraries]
@@ -160,7 +174,7 @@ class Pages:
                 found = self.command(where, words) if words else None
                 if found is None:
                     continue
-                got = run([], found[0], found[1])
+                got = run([], found[0], found[1], found[2])
                 expected = "".join(line + "\n" for line in want)
                 self.checked += 1
                 if got != expected:

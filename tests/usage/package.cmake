@@ -1,6 +1,6 @@
 # cmake -P package.cmake : makes the build's package with CPack, unpacks it into a fresh
-# folder, checks its files and that every relative link of its Markdown pages resolves
-# inside it.
+# folder, checks its files, its SHA256SUMS and that every relative link of its Markdown
+# pages resolves inside it.
 #   -DCPACK=cpack -DCONFIG=CPackConfig.cmake -DOUT=folder -DNAME=orv-1.0.0-win32
 #   -DARCHIVE=zip|tar.gz -DFILES=relative|paths|... -DPYTHON=python3
 file(REMOVE_RECURSE ${OUT})
@@ -18,6 +18,7 @@ if(NOT rc EQUAL 0)
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/expect_files.cmake)
 orv_expect_files(${OUT}/unpacked/${NAME} "${FILES}" "${archive}")
+orv_expect_sums(${OUT}/unpacked/${NAME} "${archive}")
 execute_process(COMMAND ${PYTHON} ${CMAKE_CURRENT_LIST_DIR}/markdown_links.py
   ${OUT}/unpacked/${NAME} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)

@@ -1,7 +1,8 @@
 # cmake -P version_resource.cmake : fails unless the DLL carries a version resource whose
-# strings give the product name, the DLL's own file name and the project version.
-# Resource strings are UTF-16LE, each key followed by its value.
-#   -DDLL=path -DNAME=ORVSIG32 -DVERSION=1.0.0 -DPRODUCT=...
+# strings give the product name, the DLL's own file name, the project version and the commit
+# the DLL was built from (SourceCommit, and ProductVersion VERSION+COMMIT, which is what the
+# file's Details page shows). Resource strings are UTF-16LE, each key followed by its value.
+#   -DDLL=path -DNAME=ORVSIG32 -DVERSION=1.0.0 -DPRODUCT=... -DCOMMIT=hash|unknown
 file(STRINGS ${DLL} strings ENCODING UTF-16LE)
 # Code and data decode to stray characters too; an unmatched bracket among them would stop
 # CMake from splitting the list at the ';' that follow it.
@@ -11,7 +12,11 @@ list(FIND strings VS_VERSION_INFO at)
 if(at LESS 0)
   message(FATAL_ERROR "${DLL} has no version resource")
 endif()
-foreach(pair "FileVersion=${VERSION}" "ProductVersion=${VERSION}" "ProductName=${PRODUCT}"
+if(NOT COMMIT MATCHES "^([0-9a-f]+|unknown)$")
+  message(FATAL_ERROR "the build's commit is '${COMMIT}', neither a hash nor 'unknown'")
+endif()
+foreach(pair "FileVersion=${VERSION}" "ProductVersion=${VERSION}+${COMMIT}"
+        "SourceCommit=${COMMIT}" "ProductName=${PRODUCT}"
         "OriginalFilename=${NAME}.dll" "InternalName=${NAME}")
   string(FIND "${pair}" "=" eq)
   string(SUBSTRING "${pair}" 0 ${eq} key)

@@ -1,7 +1,8 @@
-// Encoding of a 32-bit value as a scrambled line: the inverse of decode_line, for the
-// parameter tool and the tests. The library itself only decodes.
-#ifndef ORVREC32_ENCODE_H
-#define ORVREC32_ENCODE_H
+// Encoding of a 32-bit value as a scrambled line: the inverse of the library's decode_line,
+// for the parameter tool, and for the tests and the benchmark that write files. The library
+// itself only decodes.
+#ifndef ORVPARAM_ENCODE_H
+#define ORVPARAM_ENCODE_H
 
 #include <cstddef>
 #include <cstdint>

@@ -146,13 +146,11 @@ void note_refusal_value(const orvcall::LibraryTable& table, const orv::ExportEnt
   const std::string code = orvcall::format_single(std::bit_cast<float>(slots.back()));
   const std::string own = orvcall::format_single(table.default_code);
   std::cerr << "orvcall: note: " << orvcall::format_value(value) << " is also " << entry.name
-            << "'s refusal value, so the library may have refused the call: the caller code "
-               "passed was "
-            << (code == own ? code + ", orvcall's default, which is the code orvcall was built "
-                                     "with; a library built with another code refuses it"
-                            : code + " (orvcall's default, " + own +
-                                  ", is the code orvcall was built with; the library may be "
-                                  "built with another)")
+            << "'s refusal value: the library may have refused the caller code passed, " << code
+            << (code == own ? ", orvcall's default (the code of orvcall's build; the library's "
+                              "may differ)"
+                            : " (orvcall's default, " + own +
+                                  ", is the code of orvcall's build; the library's may differ)")
             << '\n';
 }
 

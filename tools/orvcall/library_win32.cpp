@@ -40,8 +40,10 @@ std::string load_error(const std::string& path, DWORD code) {
              "), in the system folders, in the current folder (" + current_folder() +
              ") or in a folder on PATH" + number;
     }
-    return "no such file (a relative path starts at the current folder, " + current_folder() +
-           ")" + number;
+    const bool absolute = path.starts_with('\\') || path.starts_with('/') ||
+                          (path.size() > 1 && path[1] == ':');
+    return "no such file" + (absolute ? "" : " (a relative path starts at the current folder, " +
+                                                 current_folder() + ")") + number;
   }
   return orv::tools::last_error_text(code);
 }

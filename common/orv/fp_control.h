@@ -145,24 +145,20 @@ constexpr Exceptions flags_of(std::uint64_t value) {
   return e;
 }
 
-// RMode is RN, RP, RM, RZ: up and down in the other order from Rounding.
-constexpr Control rounding_field(Rounding r) {
-  constexpr Control kRMode[] = {0, 2, 1, 3};
-  return kRMode[static_cast<unsigned>(r)] << fpcr::kRoundingShift;
-}
+// RMode is RN, RP, RM, RZ: up and down in the other order from Rounding, so swapping the
+// two turns either into the other.
+constexpr unsigned swap_up_and_down(unsigned mode) { return mode == 1 ? 2 : mode == 2 ? 1 : mode; }
 
 // The controls as FPCR holds them; denormals_are_zero has no bit (kHasDenormalsAreZero).
 constexpr Control encode(const Controls& c) {
-  return rounding_field(c.rounding) | (c.flush_to_zero ? fpcr::kFlushToZero : 0) |
-         flag_bits(c.traps) << fpcr::kTrapShift;
+  return Control{swap_up_and_down(static_cast<unsigned>(c.rounding))} << fpcr::kRoundingShift |
+         (c.flush_to_zero ? fpcr::kFlushToZero : 0) | flag_bits(c.traps) << fpcr::kTrapShift;
 }
 
 constexpr Controls decode(Control value) {
-  Rounding r = Rounding::kNearest;
-  for (Rounding each : {Rounding::kDown, Rounding::kUp, Rounding::kTowardZero}) {
-    if ((value & fpcr::kRounding) == rounding_field(each)) r = each;
-  }
-  return {r, (value & fpcr::kFlushToZero) != 0, false, flags_of(value >> fpcr::kTrapShift)};
+  const auto mode = static_cast<unsigned>((value & fpcr::kRounding) >> fpcr::kRoundingShift);
+  return {static_cast<Rounding>(swap_up_and_down(mode)), (value & fpcr::kFlushToZero) != 0, false,
+          flags_of(value >> fpcr::kTrapShift)};
 }
 
 inline constexpr Control kDefault = encode(Controls{});  // 0

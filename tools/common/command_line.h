@@ -25,6 +25,17 @@ struct Option {
   std::function<bool(std::string_view value, std::string& error)> set;
 };
 
+// An option that sets TARGET when it is given, and one that stores its value in TARGET.
+inline Option flag(std::string_view name, bool& target, std::string_view alias = {}) {
+  return {name, alias, {}, [&target](std::string_view, std::string&) { return target = true; }};
+}
+inline Option text(std::string_view name, std::string_view value, std::string& target) {
+  return {name, {}, value, [&target](std::string_view v, std::string&) {
+            target = v;
+            return true;
+          }};
+}
+
 // Reads the words of ARGV after the program's name. A word that starts with '-' and then
 // anything but a digit is an option of TABLE, its value written "--name value" or
 // "--name=value"; every other word goes to WORDS, and with OPTIONS_FIRST so does every word

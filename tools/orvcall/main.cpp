@@ -57,7 +57,7 @@ bool read_precision(std::string_view option, std::string_view choices, std::stri
 }
 
 std::vector<orv::tools::Option> option_table(Options& o) {
-  auto flag = [](bool& b) { return [&b](std::string_view, std::string&) { return b = true; }; };
+  using orv::tools::flag;
   auto mode = [&o](Options::Mode m) {
     return [&o, m](std::string_view, std::string&) {
       o.mode = m;
@@ -67,19 +67,15 @@ std::vector<orv::tools::Option> option_table(Options& o) {
   return {
       {"--cases", "", "", mode(Options::Mode::kCases)},
       {"--list", "", "", mode(Options::Mode::kList)},
-      {"--table", "", "ORVSIG32|ORVREC32",
-       [&o](std::string_view v, std::string&) {
-         o.table = v;
-         return true;
-       }},
+      orv::tools::text("--table", "ORVSIG32|ORVREC32", o.table),
       {"--rounding", "", "nearest|down|up|toward-zero",
        [&o](std::string_view v, std::string& error) {
          if (orvcall::parse_rounding(v, o.fp.rounding)) return true;
          error = "--rounding takes nearest, down, up or toward-zero, not '" + std::string(v) + "'";
          return false;
        }},
-      {"--flush-to-zero", "", "", flag(o.fp.flush_to_zero)},
-      {"--denormals-are-zero", "", "", flag(o.fp.denormals_are_zero)},
+      flag("--flush-to-zero", o.fp.flush_to_zero),
+      flag("--denormals-are-zero", o.fp.denormals_are_zero),
       {"--trap", "", "LIST",
        [&o](std::string_view v, std::string& error) {
          return orvcall::parse_traps(v, o.fp.traps, error);
@@ -92,8 +88,8 @@ std::vector<orv::tools::Option> option_table(Options& o) {
        [&o](std::string_view v, std::string& error) {
          return read_precision("--expect-x87", "24|53|64", v, o.expect_x87, error);
        }},
-      {"--help", "-h", "", flag(o.help)},
-      {"--version", "", "", flag(o.version)},
+      flag("--help", o.help, "-h"),
+      flag("--version", o.version),
   };
 }
 

@@ -37,21 +37,17 @@ struct Command {
 };
 
 std::vector<orv::tools::Option> option_table(Command& cmd) {
-  auto flag = [](bool& b) { return [&b](std::string_view, std::string&) { return b = true; }; };
+  using orv::tools::flag;
   return {
       {"--dir", "", "DIR",
        [&cmd](std::string_view v, std::string&) {
          cmd.dir = v;
          return cmd.dir_given = true;
        }},
-      {"--file", "", "PATH",
-       [&cmd](std::string_view v, std::string&) {
-         cmd.file = v;
-         return true;
-       }},
-      {"--force", "", "", flag(cmd.force)},
-      {"--help", "-h", "", flag(cmd.help)},
-      {"--version", "", "", flag(cmd.version)},
+      orv::tools::text("--file", "PATH", cmd.file),
+      flag("--force", cmd.force),
+      flag("--help", cmd.help, "-h"),
+      flag("--version", cmd.version),
   };
 }
 

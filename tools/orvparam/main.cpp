@@ -1,6 +1,5 @@
 // orvparam: writes and checks the parameter files that ORVREC32 reads.
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -55,8 +54,8 @@ void print_usage(const std::vector<orv::tools::Option>& table) {
   std::cout << "usage: orvparam write EXPORT R1 R2 R3 R4 R5 R6 R7 R8 [--dir DIR] [--force]\n"
                "       orvparam show EXPORT [--dir DIR | --file PATH]\n"
             << orv::tools::option_list(table)
-            << "EXPORT is RECOVER21 to RECOVER24, its file scanfu21.dat to scanfu24.dat in DIR, by\n"
-               "default this build's parameter folder, "
+            << "EXPORT is RECOVER21 to RECOVER24, its file " << orvparam::file_name(0) << " to "
+            << orvparam::file_name(3) << " in DIR, by default\nthis build's parameter folder, "
             << orv::rec::kParamDir
             << "\nThe file format, the commands and the exit status: docs/recover.md (in the source\n"
                "tree and in an installation).\n";

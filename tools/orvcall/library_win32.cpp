@@ -30,20 +30,21 @@ std::string load_error(const std::string& path, DWORD code) {
            number;
   }
   if (code == ERROR_MOD_NOT_FOUND) {
-    const bool bare = path.find_first_of("\\/:") == std::string::npos;
     if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
       return "the file is there, but a DLL that it needs was not found beside orvcall.exe (" +
              folder_of_program() + "), in the system folders or on PATH" + number;
     }
-    if (bare) {
-      return "no such DLL beside orvcall.exe (" + folder_of_program() +
-             "), in the system folders, in the current folder (" + current_folder() +
-             ") or in a folder on PATH" + number;
+    const std::string search = "beside orvcall.exe (" + folder_of_program() +
+                               "), in the system folders, in the current folder (" +
+                               current_folder() + ") and on PATH";
+    if (path.find_first_of("\\/:") == std::string::npos) {
+      return "no such DLL: it was looked for " + search + number;
     }
     const bool absolute = path.starts_with('\\') || path.starts_with('/') ||
                           (path.size() > 1 && path[1] == ':');
-    return "no such file" + (absolute ? "" : " (a relative path starts at the current folder, " +
-                                                 current_folder() + ")") + number;
+    return "no such file: it was looked for at the path given" +
+           (absolute ? std::string() : ", from the current folder") +
+           "; a bare file name would be looked for " + search + number;
   }
   return orv::tools::last_error_text(code);
 }

@@ -9,23 +9,18 @@
 #error "this entry point is for Windows"
 #endif
 
+#include "orv/fp_registers.h"
+
 namespace {
 
 #if defined(__i386__)
 constexpr unsigned long kProcessAttach = 1;  // DLL_PROCESS_ATTACH
 
-// x87 precision control to 53 bits, rounding and exception masks left as they are; then
-// the pending exception flags of the x87 unit and of SSE cleared.
+// x87 precision to 53 bits, rounding and exception masks left as they are, and the
+// pending exception flags of the x87 unit cleared; then those of SSE.
 void set_double_precision_and_clear_exceptions() {
-  unsigned short control;
-  __asm__ volatile("fnstcw %0" : "=m"(control));
-  control = static_cast<unsigned short>((control & ~0x0300u) | 0x0200u);  // PC = 10b
-  __asm__ volatile("fldcw %0" : : "m"(control));
-  __asm__ volatile("fnclex");
-  unsigned int mxcsr;
-  __asm__ volatile("stmxcsr %0" : "=m"(mxcsr));
-  mxcsr &= ~0x3Fu;  // IE DE ZE OE UE PE
-  __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr));
+  orv::fp::write_x87_control(orv::fp::with_x87_precision(orv::fp::read_x87_control(), 53));
+  orv::fp::write_control(orv::fp::read_control() & ~orv::fp::mxcsr::kFlags);
 }
 #endif
 

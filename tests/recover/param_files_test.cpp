@@ -36,6 +36,13 @@ std::string line_of(const std::string& bytes, int n) {
   return bytes.substr(start, bytes.find('\n', start) - start);
 }
 
+// BYTES, eight lines, with line N (0-based) replaced by TEXT.
+std::string with_line(const std::string& bytes, int n, const std::string& text) {
+  std::string out;
+  for (int i = 0; i < 8; ++i) out += (i == n ? text : line_of(bytes, i)) + "\n";
+  return out;
+}
+
 bool has(const std::vector<std::string>& messages, const std::string& part) {
   for (const std::string& m : messages) {
     if (m.find(part) != std::string::npos) return true;
@@ -45,7 +52,7 @@ bool has(const std::vector<std::string>& messages, const std::string& part) {
 
 TEST(BuildFile, ReadsBackAsTheResultsWritten) {
   const Inspection report = inspect_bytes(built());
-  EXPECT_TRUE(report.well_formed());
+  EXPECT_EQ(report.problem_count(), 0u);
   for (std::size_t n = 0; n < 8; ++n) EXPECT_EQ(report.lines[n].result, kResults[n]) << n;
 }
 
@@ -56,7 +63,7 @@ TEST(BuildFile, CrLfAndAMissingLastLineEndGiveTheSameResults) {
   no_last_end.pop_back();
   for (const std::string& bytes : {crlf, no_last_end}) {
     const Inspection report = inspect_bytes(bytes);
-    EXPECT_TRUE(report.well_formed());
+    EXPECT_EQ(report.problem_count(), 0u);
     for (std::size_t n = 0; n < 8; ++n) EXPECT_EQ(report.lines[n].result, kResults[n]);
   }
 }
@@ -81,12 +88,15 @@ TEST(Inspect, SaysWhatIsWrong) {
       {"nul", std::string(1, '\0') + good, 1, "a NUL byte at character 1"},
       {"0x1a in line 3", good.substr(0, good.find(line_of(good, 2)) + 1) + "\x1a" + good, 3,
        "0x1A"},
+      {"empty line 4", with_line(good, 3, ""), 4, "an empty line, which orvparam never writes"},
+      {"empty line 8", with_line(good, 7, ""), 8, "an empty line"},
+      {"empty line 8, CR LF", first_seven + "\r\n", 8, "an empty line"},
       {"0x1a after line 8", good + "\x1a", 0, nullptr},
       {"ninth line", good + "anything\n", 0, nullptr},
   };
   for (const Case& c : cases) {
     const Inspection report = inspect_bytes(c.bytes);
-    EXPECT_EQ(report.well_formed(), c.problem == nullptr) << c.name;
+    EXPECT_EQ(report.problem_count() == 0, c.problem == nullptr) << c.name;
     if (c.problem) {
       EXPECT_TRUE(has(report.lines[static_cast<std::size_t>(c.line - 1)].problems, c.problem))
           << c.name;

@@ -84,7 +84,10 @@ void call_on_stack(Frame& frame) {
 // The caller's MXCSR around the calls: the default, and one with every exception unmasked,
 // rounding down, FTZ and DAZ, where zero arguments (0 / 0 and the like) would trap unless
 // the export evaluates under its own environment.
-constexpr orv::fp::Control kCallerStates[] = {orv::fp::kDefault, 0xA040};
+constexpr orv::fp::Control kCallerStates[] = {
+    orv::fp::kDefault,
+    orv::fp::encode({orv::fp::Rounding::kDown, true, true, orv::fp::kAllExceptions}),
+};
 constexpr std::uint32_t kOffsets[] = {0, 4, 8, 12};
 
 void check_library(const char* file, std::span<const orv::ExportEntry> table, float code) {

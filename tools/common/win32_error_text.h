@@ -1,5 +1,5 @@
-// The text Windows gives for its last error, with the number: "The specified module could
-// not be found. (error 126)". Shared by the tools' Windows files.
+// The text Windows gives for an error, by default the last one, with the number: "The
+// specified module could not be found. (error 126)". Shared by the tools' Windows files.
 #ifndef ORV_TOOLS_WIN32_ERROR_TEXT_H
 #define ORV_TOOLS_WIN32_ERROR_TEXT_H
 
@@ -9,8 +9,7 @@
 
 namespace orv::tools {
 
-inline std::string last_error_text() {
-  const DWORD code = GetLastError();
+inline std::string last_error_text(DWORD code = GetLastError()) {
   char* text = nullptr;
   FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                      FORMAT_MESSAGE_IGNORE_INSERTS,

@@ -3,23 +3,20 @@
 #include <bit>
 #include <cmath>
 
+#include "int32_text.h"
 #include "numbers.h"
 #include "trap_report.h"
 
 namespace orvcall {
 namespace {
 
-std::optional<float> read_code(const LibraryTable& table, std::string_view text) {
+std::optional<float> read_code(const LibraryTable& table, std::string_view text,
+                               std::string& why) {
   if (text == "code") return table.default_code;
   if (text == "code+ulp") return std::nextafter(table.default_code, INFINITY);
   if (text == "code-ulp") return std::nextafter(table.default_code, -INFINITY);
-  return parse_single(text);
+  return parse_single(text, &why);
 }
-
-// A number that single precision rounds to zero or to an infinity.
-constexpr const char* kOutOfRange =
-    "is out of single-precision range (a non-zero magnitude from 0x1p-149, about 1.4e-45, "
-    "to 0x1.fffffep+127, about 3.4e38)";
 
 const char* kind_name(char kind) {
   switch (kind) {
@@ -48,40 +45,42 @@ bool read_arguments(const LibraryTable& table, const orv::ExportEntry& entry,
   slots.assign(want, 0);
   for (std::size_t j = 0; j < want; ++j) {
     const char kind = entry.args[j];
-    if (kind == orv::kArgCode) {
-      const auto code = code_left_off ? std::optional<float>(table.default_code) : read_code(table, args[j]);
-      if (!code) {
-        error = "caller code '" + std::string(args[j]) + "' " +
-                (out_of_single_range(args[j]) ? kOutOfRange : "is not a number");
-        return false;
-      }
-      slots[j] = std::bit_cast<std::uint32_t>(*code);
-    } else if (kind == orv::kArgSingle) {
-      const auto v = parse_single(args[j]);
-      if (!v) {
-        error = "argument p" + std::to_string(j + 1) + " '" + std::string(args[j]) + "' " +
-                (out_of_single_range(args[j]) ? kOutOfRange : "is not a single-precision number");
-        return false;
-      }
-      slots[j] = std::bit_cast<std::uint32_t>(*v);
-    } else {
-      const auto v = parse_int32_bits(args[j]);
-      if (!v) {
-        error = "argument p" + std::to_string(j + 1) + " '" + std::string(args[j]) +
-                "' is not a 32-bit integer";
-        return false;
-      }
-      slots[j] = *v;
+    if (kind == orv::kArgCode && code_left_off) {
+      slots[j] = std::bit_cast<std::uint32_t>(table.default_code);
+      continue;
     }
+    const std::string_view text = args[j];
+    std::string why = "is not a 32-bit integer";
+    std::optional<std::uint32_t> bits;
+    if (kind == orv::kArgCode) {
+      if (const auto code = read_code(table, text, why)) bits = std::bit_cast<std::uint32_t>(*code);
+    } else if (kind == orv::kArgSingle) {
+      if (const auto v = parse_single(text, &why)) bits = std::bit_cast<std::uint32_t>(*v);
+    } else {
+      bits = orv::tools::parse_int32_bits(text);
+    }
+    if (!bits) {
+      error = (kind == orv::kArgCode ? std::string("caller code '")
+                                     : "argument p" + std::to_string(j + 1) + " '") +
+              std::string(text) + "' " + why;
+      return false;
+    }
+    slots[j] = *bits;
   }
   return true;
+}
+
+Value refusal_value(const orv::ExportEntry& entry) {
+  Value value{entry.result};
+  value.floating = entry.refusal;
+  value.integer = static_cast<std::int32_t>(entry.refusal);
+  return value;
 }
 
 bool read_expected(const orv::ExportEntry& entry, std::string_view text, Value& value) {
   value = Value{entry.result};
   if (text == "refused") {
-    value.floating = entry.refusal;
-    value.integer = static_cast<std::int32_t>(entry.refusal);
+    value = refusal_value(entry);
     return entry.has_code();
   }
   if (entry.result == orv::ResultKind::kFloating) {
@@ -90,7 +89,7 @@ bool read_expected(const orv::ExportEntry& entry, std::string_view text, Value& 
     value.floating = *d;
     return true;
   }
-  const auto i = parse_int32_bits(text);
+  const auto i = orv::tools::parse_int32_bits(text);
   if (!i) return false;
   value.integer = static_cast<std::int32_t>(*i);
   return true;

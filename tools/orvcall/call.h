@@ -22,6 +22,10 @@ bool read_arguments(const LibraryTable& table, const orv::ExportEntry& entry,
                     std::span<const std::string_view> args, std::vector<std::uint32_t>& slots,
                     std::string& error);
 
+// The value ENTRY returns when it refuses a call (meaningless for an export without a
+// caller code).
+Value refusal_value(const orv::ExportEntry& entry);
+
 // Reads an expected result of ENTRY: a number of its result type, or "refused" for its
 // refusal value.
 bool read_expected(const orv::ExportEntry& entry, std::string_view text, Value& value);

@@ -1,5 +1,7 @@
 #include "cases.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -79,11 +81,23 @@ bool read_case(const LibraryTable& table, const std::string& text, Case& out, st
   return true;
 }
 
-bool read_case_lines(const std::string& path, std::vector<CaseLine>& lines) {
+bool read_case_lines(const std::string& path, std::vector<CaseLine>& lines, std::string* why) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(std::filesystem::path(path), ec)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  const auto status = std::filesystem::status(std::filesystem::path(path), ec);
+  std::string problem;
+  if (std::filesystem::is_directory(status)) {
+    problem = "it is a folder";
+  } else if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    problem = "it is not a regular file";  // not opened: a FIFO would block
+  }
+  errno = 0;
+  std::ifstream in;
+  if (problem.empty()) in.open(path, std::ios::binary);
+  if (problem.empty() && !in) problem = errno != 0 ? std::strerror(errno) : "it cannot be opened";
+  if (!problem.empty()) {
+    if (why != nullptr) *why = problem;
+    return false;
+  }
   int number = 0;
   for (std::string line; std::getline(in, line);) {
     ++number;
@@ -93,16 +107,19 @@ bool read_case_lines(const std::string& path, std::vector<CaseLine>& lines) {
     if (split_words(line).empty()) continue;
     lines.push_back({number, line});
   }
-  return !in.bad();
+  if (in.bad()) {
+    if (why != nullptr) *why = "reading it failed";
+    return false;
+  }
+  return true;
 }
 
 void run_case_file(const Library& library, const LibraryTable& table, const std::string& path,
                    const CallerFpState& state, CaseTally& tally, std::ostream& report) {
   std::vector<CaseLine> lines;
-  if (!read_case_lines(path, lines)) {
-    std::error_code ec;
-    const bool folder = std::filesystem::is_directory(std::filesystem::path(path), ec);
-    report << path << ": cannot read the case file" << (folder ? ": it is a folder" : "") << '\n';
+  std::string why;
+  if (!read_case_lines(path, lines, &why)) {
+    report << path << ": cannot read the case file: " << why << '\n';
     ++tally.failed;
     return;
   }

@@ -30,8 +30,10 @@ struct CaseLine {
 };
 
 // Every line of the case file at PATH that holds a case, in order; false when the file
-// cannot be opened or read (a folder, say).
-bool read_case_lines(const std::string& path, std::vector<CaseLine>& lines);
+// cannot be opened or read, with WHY (if given) set to the reason: "it is a folder", or
+// the system's ("No such file or directory").
+bool read_case_lines(const std::string& path, std::vector<CaseLine>& lines,
+                     std::string* why = nullptr);
 
 // The case of one line: the export's index in its table, one 32-bit word per argument
 // slot, and the expected result.

@@ -1,6 +1,7 @@
 // The floating-point state the host program gives its thread before every call, as hosts
 // do that change the rounding mode, flush subnormals or unmask exceptions, and the check
-// that a call leaves that state exactly as it found it.
+// that a call leaves that state exactly as it found it. The registers and their fields
+// are those of orv/fp_control.h and orv/fp_registers.h.
 #ifndef ORVCALL_FP_STATE_H
 #define ORVCALL_FP_STATE_H
 
@@ -8,36 +9,26 @@
 #include <string>
 #include <string_view>
 
+#include "orv/fp_control.h"
+
 namespace orvcall {
 
-enum class Rounding { kNearest, kDown, kUp, kTowardZero };
-
-// Exceptions that can be unmasked, as bits of FpRequest::traps.
-inline constexpr unsigned kTrapInvalid = 1u << 0;
-inline constexpr unsigned kTrapDenormal = 1u << 1;
-inline constexpr unsigned kTrapDivideByZero = 1u << 2;
-inline constexpr unsigned kTrapOverflow = 1u << 3;
-inline constexpr unsigned kTrapUnderflow = 1u << 4;
-inline constexpr unsigned kTrapInexact = 1u << 5;
-inline constexpr unsigned kTrapAll = kTrapInvalid | kTrapDenormal | kTrapDivideByZero |
-                                     kTrapOverflow | kTrapUnderflow | kTrapInexact;
-
-struct FpRequest {
-  Rounding rounding = Rounding::kNearest;
-  bool flush_to_zero = false;
-  bool denormals_are_zero = false;
-  unsigned traps = 0;
-
-  bool is_default() const {
-    return rounding == Rounding::kNearest && !flush_to_zero && !denormals_are_zero && traps == 0;
-  }
-};
+using Rounding = orv::fp::Rounding;
+// The controls asked for: the rounding mode, flush-to-zero, denormals-are-zero and the
+// exceptions that trap. The default value is the default environment.
+using FpRequest = orv::fp::Controls;
+inline constexpr unsigned kTrapAll = orv::fp::kAllExceptions;
 
 // "nearest", "down", "up", "toward-zero".
 bool parse_rounding(std::string_view text, Rounding& rounding);
 // A comma-separated list of "invalid", "denormal", "divide-by-zero", "overflow",
 // "underflow", "inexact", or "all". On an unknown word returns false and sets ERROR.
 bool parse_traps(std::string_view text, unsigned& traps, std::string& error);
+
+// The x87 precision of the calling thread, in bits (24, 53 or 64); 0 where no x87 unit is
+// in use (anything but 32-bit x86). Setting it to 53 or 64 returns false there.
+int x87_precision();
+bool set_x87_precision(int bits);
 
 // The state given before each call and checked after it. With a default request it does
 // nothing at all.
@@ -56,11 +47,17 @@ class CallerFpState {
   // Empty when nothing changed.
   std::string leave() const;
 
+  // The registers as the host program sets and reads them.
+  struct Registers {
+    std::uint64_t control = 0;       // MXCSR without its flags, or FPCR
+    orv::fp::Exceptions flags = 0;   // the pending flags, of MXCSR or FPSR
+    std::uint16_t x87 = 0;           // the x87 control word, on 32-bit x86
+  };
+
  private:
   bool active_ = false;
-  std::uint64_t control_ = 0;  // MXCSR or FPCR as set
-  std::uint64_t flags_ = 0;    // the caller's pending flags as set (MXCSR or FPSR)
-  std::uint16_t x87_control_ = 0;
+  Registers set_;   // before each call
+  Registers home_;  // after each call: the default controls, no flag, the x87 word found
 };
 
 }  // namespace orvcall

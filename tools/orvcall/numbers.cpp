@@ -3,74 +3,104 @@
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <string_view>
-
-#include "int32_text.h"
 
 namespace orvcall {
 namespace {
 
 template <typename T>
-std::optional<T> parse_whole(std::string_view text, std::chars_format format) {
+struct Kind;
+template <>
+struct Kind<float> {
+  using Bits = std::uint32_t;
+  static constexpr const char* kName = "single";
+  static constexpr const char* kLargest = "0x1.fffffep+127 (about 3.4e38)";
+};
+template <>
+struct Kind<double> {
+  using Bits = std::uint64_t;
+  static constexpr const char* kName = "double";
+  static constexpr const char* kLargest = "0x1.fffffffffffffp+1023 (about 1.8e308)";
+};
+
+enum class Refusal { kNone, kNotANumber, kTooManyDigits, kBeyondLargest };
+
+// The magnitude written in BODY (no sign; "0x" kept for a hex float), rounded to T.
+template <typename T>
+Refusal read_magnitude(std::string_view body, T& value) {
+  const bool hex = body.starts_with("0x") || body.starts_with("0X");
+  const std::string_view digits = hex ? body.substr(2) : body;
+  if (digits.empty() || digits.starts_with('-') || digits.starts_with('+')) {
+    return Refusal::kNotANumber;
+  }
+  const char* last = digits.data() + digits.size();
+  const auto [end, ec] = std::from_chars(digits.data(), last, value,
+                                         hex ? std::chars_format::hex : std::chars_format::general);
+  if (end != last || (ec != std::errc{} && ec != std::errc::result_out_of_range)) {
+    return Refusal::kNotANumber;
+  }
+  if (ec == std::errc{}) return Refusal::kNone;
+  // Out of range: the nearest T is zero or an infinity. from_chars leaves the value
+  // unset, and strtod, which reads the same syntax in the C locale the tools run in,
+  // says which: a magnitude below 1 is a tiny one.
+  if (std::fabs(std::strtod(std::string(body).c_str(), nullptr)) >= 1) {
+    return Refusal::kBeyondLargest;
+  }
+  value = 0;
+  return Refusal::kNone;
+}
+
+template <typename T>
+std::optional<T> parse_floating(std::string_view text, std::string* why) {
+  using Bits = typename Kind<T>::Bits;
+  Refusal refusal = Refusal::kNone;
   T value{};
-  const char* first = text.data();
-  const char* last = text.data() + text.size();
-  if (first == last) return std::nullopt;
-  const auto [end, ec] = std::from_chars(first, last, value, format);
-  if (ec != std::errc{} || end != last) return std::nullopt;
-  return value;
-}
-
-template <typename Bits>
-std::optional<Bits> parse_bits(std::string_view hex) {
-  if (hex.empty() || hex.size() > 2 * sizeof(Bits)) return std::nullopt;
-  Bits bits{};
-  const auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), bits, 16);
-  if (ec != std::errc{} || end != hex.data() + hex.size()) return std::nullopt;
-  return bits;
-}
-
-template <typename T, typename Bits>
-std::optional<T> parse_floating(std::string_view text) {
   if (text.starts_with("bits:")) {
-    const auto bits = parse_bits<Bits>(text.substr(5));
-    if (!bits) return std::nullopt;
-    return std::bit_cast<T>(*bits);
+    const std::string_view hex = text.substr(5);
+    Bits bits{};
+    const auto [end, ec] = std::from_chars(hex.data(), hex.data() + hex.size(), bits, 16);
+    if (hex.size() > 2 * sizeof(Bits) && end == hex.data() + hex.size()) {
+      refusal = Refusal::kTooManyDigits;
+    } else if (hex.empty() || ec != std::errc{} || end != hex.data() + hex.size()) {
+      refusal = Refusal::kNotANumber;
+    } else {
+      value = std::bit_cast<T>(bits);
+    }
+  } else {
+    const bool negative = text.starts_with('-');
+    if (negative || text.starts_with('+')) text.remove_prefix(1);
+    refusal = read_magnitude(text, value);
+    if (negative) value = -value;
   }
-  bool negative = false;
-  std::string_view body = text;
-  if (body.starts_with('-') || body.starts_with('+')) {
-    negative = body.front() == '-';
-    body.remove_prefix(1);
+  if (refusal == Refusal::kNone) return value;
+  if (why != nullptr) {
+    const std::string name = Kind<T>::kName;
+    switch (refusal) {
+      case Refusal::kTooManyDigits:
+        *why = "is too long: bits: takes at most " + std::to_string(2 * sizeof(Bits)) +
+               " hex digits, the bits of a " + name;
+        break;
+      case Refusal::kBeyondLargest:
+        *why = "rounds beyond the largest " + name + ", " + Kind<T>::kLargest +
+               "; write inf for an infinity";
+        break;
+      default:
+        *why = "is not a " + name + "-precision number";
+    }
   }
-  std::optional<T> magnitude;
-  if (body.starts_with("0x") || body.starts_with("0X")) {
-    magnitude = parse_whole<T>(body.substr(2), std::chars_format::hex);
-  } else if (!body.starts_with('-') && !body.starts_with('+')) {
-    magnitude = parse_whole<T>(body, std::chars_format::general);
-  }
-  if (!magnitude) return std::nullopt;
-  return negative ? -*magnitude : *magnitude;
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<float> parse_single(std::string_view text) {
-  return parse_floating<float, std::uint32_t>(text);
+std::optional<float> parse_single(std::string_view text, std::string* why) {
+  return parse_floating<float>(text, why);
 }
 
-std::optional<double> parse_double(std::string_view text) {
-  return parse_floating<double, std::uint64_t>(text);
-}
-
-std::optional<std::uint32_t> parse_int32_bits(std::string_view text) {
-  return orv::tools::parse_int32_bits(text);
-}
-
-bool out_of_single_range(std::string_view text) {
-  if (parse_single(text)) return false;
-  const std::optional<double> d = parse_double(text);
-  return d && std::isfinite(*d) && *d != 0.0;
+std::optional<double> parse_double(std::string_view text, std::string* why) {
+  return parse_floating<double>(text, why);
 }
 
 std::string format_double(double value) {

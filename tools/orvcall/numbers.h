@@ -12,18 +12,14 @@
 namespace orvcall {
 
 // Decimal ("1.5", "-0", "1e-3", "inf", "nan"), hex float ("0x1.8p+3", "-0x1p-149") or raw
-// bits ("bits:7fc00001" for a single, 16 hex digits for a double).
-std::optional<float> parse_single(std::string_view text);
-std::optional<double> parse_double(std::string_view text);
-
-// A 32-bit integer slot, read as both tools read integers (int32_text.h): a decimal from
-// -2147483648 to 2147483647 with an optional sign, or "0x" and up to eight hex digits taken
-// as the 32 bits themselves.
-std::optional<std::uint32_t> parse_int32_bits(std::string_view text);
-
-// Is TEXT a number that single precision cannot hold, one that rounds to zero or to an
-// infinity ("1e-46", "1e39")?
-bool out_of_single_range(std::string_view text);
+// bits ("bits:7fc00001" for a single, 16 hex digits for a double). A number is rounded to
+// the nearest value of the type, as a host rounds what it passes: below half the least
+// subnormal it is a zero of its own sign ("1e-50", "-0x1p-150"). One that rounds beyond
+// the largest finite value is refused, as a slip more likely than a wish for an infinity,
+// which is written "inf". When the text is refused, WHY (if given) says why, as words that
+// follow the text in a message: "is not a single-precision number".
+std::optional<float> parse_single(std::string_view text, std::string* why = nullptr);
+std::optional<double> parse_double(std::string_view text, std::string* why = nullptr);
 
 // "109.99999977648258 0x1.b7fffffc4p+6"; a NaN also shows its bits: "nan bits:7ff8000000000000".
 std::string format_double(double value);

@@ -1,6 +1,5 @@
 // orvparam: writes and checks the parameter files that ORVREC32 reads.
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +9,7 @@
 #include <vector>
 
 #include "orvrec32_settings.h"
+#include "command_line.h"
 #include "int32_text.h"
 #include "param_file.h"
 #include "param_files.h"
@@ -19,29 +19,6 @@ namespace {
 
 constexpr int kExitNotDone = 1;  // not well-formed, not written, or the output failed
 constexpr int kExitUsage = 2;    // bad command line
-
-const char kUsage[] =
-    "usage:\n"
-    "  orvparam write EXPORT R1 R2 R3 R4 R5 R6 R7 R8 [--dir DIR] [--force]\n"
-    "  orvparam show EXPORT [--dir DIR | --file PATH]\n"
-    "  orvparam --help\n"
-    "\n"
-    "EXPORT is RECOVER21, RECOVER22, RECOVER23 or RECOVER24, in any case; its parameter file\n"
-    "is scanfu21.dat ... scanfu24.dat in DIR, by default this build's parameter folder.\n"
-    "\n"
-    "write  replaces the export's parameter file by one from which the export returns R1 for\n"
-    "       line 1, R2 for line 2, ... R8 for line 8: 32-bit signed integers, each a decimal\n"
-    "       with an optional sign or 0x and up to eight hex digits (the 32 bits), as orvcall\n"
-    "       reads integers. The new file is written beside the old one and renamed over it,\n"
-    "       so a call reads either file whole.\n"
-    "       A result that cannot be written is reported and the old file is left as it was.\n"
-    "       The new file keeps the old one's permissions (a new file gets those the umask\n"
-    "       allows); through a symbolic link, the file it points to is replaced. A read-only\n"
-    "       file is refused; --force replaces it, and the new file is read-only too.\n"
-    "show   prints the eight results the export returns from the file and, for each line,\n"
-    "       what is wrong with it; exits with 1 when the file is not well-formed.\n"
-    "\n"
-    "exit status: 0 done, 1 not well-formed, not written or output failed, 2 bad command line\n";
 
 int usage_error(const std::string& message) {
   std::cerr << "orvparam: " << message << "\n(orvparam --help shows the usage)\n";
@@ -54,32 +31,34 @@ struct Command {
   std::string file;
   bool dir_given = false;
   bool force = false;
+  bool help = false;
+  bool version = false;
 };
 
-bool parse(int argc, char** argv, Command& cmd, std::string& error) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view a = argv[i];
-    if (a == "--dir" || a == "--file") {
-      if (i + 1 == argc || argv[i + 1][0] == '\0') {
-        error = std::string(a) + " needs a value";
-        return false;
-      }
-      if (a == "--dir") {
-        cmd.dir = argv[++i];
-        cmd.dir_given = true;
-      } else {
-        cmd.file = argv[++i];
-      }
-    } else if (a == "--force") {
-      cmd.force = true;
-    } else if (a.starts_with("--")) {
-      error = "unknown option '" + std::string(a) + "'";
-      return false;
-    } else {
-      cmd.words.emplace_back(a);
-    }
-  }
-  return true;
+std::vector<orv::tools::Option> option_table(Command& cmd) {
+  using orv::tools::flag;
+  return {
+      {"--dir", "", "DIR",
+       [&cmd](std::string_view v, std::string&) {
+         cmd.dir = v;
+         return cmd.dir_given = true;
+       }},
+      orv::tools::text("--file", "PATH", cmd.file),
+      flag("--force", cmd.force),
+      flag("--help", cmd.help, "-h"),
+      flag("--version", cmd.version),
+  };
+}
+
+void print_usage(const std::vector<orv::tools::Option>& table) {
+  std::cout << "usage: orvparam write EXPORT R1 R2 R3 R4 R5 R6 R7 R8 [--dir DIR] [--force]\n"
+               "       orvparam show EXPORT [--dir DIR | --file PATH]\n"
+            << orv::tools::option_list(table)
+            << "EXPORT is RECOVER21 to RECOVER24, its file " << orvparam::file_name(0) << " to "
+            << orvparam::file_name(3) << " in DIR, by default\nthis build's parameter folder, "
+            << orv::rec::kParamDir
+            << "\nThe file format, the commands and the exit status: docs/recover.md (in the source\n"
+               "tree and in an installation).\n";
 }
 
 bool parse_result(const std::string& text, std::int32_t& value) {
@@ -114,14 +93,16 @@ int run_write(const Command& cmd, int index) {
   const auto dir = std::filesystem::status(std::filesystem::path(cmd.dir), ec);
   std::string dir_problem;
   if (dir.type() == std::filesystem::file_type::not_found) {
-    dir_problem = "the folder " + cmd.dir + " does not exist";
+    dir_problem = "the folder " + cmd.dir + " does not exist; nothing was written (make it "
+                  "first, or name another folder with --dir)";
   } else if (ec) {
-    dir_problem = "cannot reach the folder " + cmd.dir + ": " + ec.message();
+    dir_problem = "cannot reach the folder " + cmd.dir + ": " + ec.message() +
+                  "; nothing was written";
   } else if (!std::filesystem::is_directory(dir)) {
-    dir_problem = cmd.dir + " is not a folder";
+    dir_problem = cmd.dir + " is not a folder; nothing was written";
   }
   if (!dir_problem.empty()) {
-    std::cerr << "orvparam: " << dir_problem << "; nothing was written\n";
+    std::cerr << "orvparam: " << dir_problem << "\n";
     return kExitNotDone;
   }
   switch (orvparam::replace_file(path, bytes, cmd.force, error)) {
@@ -131,6 +112,11 @@ int run_write(const Command& cmd, int index) {
     case orvparam::Replaced::kReadOnly:
       std::cerr << "orvparam: " << error << "; it is unchanged (--force replaces it)\n";
       return kExitNotDone;
+    case orvparam::Replaced::kFolderNotWritable:
+      std::cerr << "orvparam: " << error << ", so no file can be replaced there, --force or "
+                << "not; nothing was written (name a folder you may write with --dir, or get "
+                << "the right to write this one)\n";
+      return kExitNotDone;
     case orvparam::Replaced::kFailed:
       break;
   }
@@ -139,13 +125,20 @@ int run_write(const Command& cmd, int index) {
 }
 
 // Why the library's open of PATH failed, for the message: it was looked at only after that
-// open, which alone decides what is read.
-std::string why_not_open(const std::string& path) {
+// open, which alone decides what is read. FOLDER is the one the path was made from, if any.
+std::string why_not_open(const std::string& path, const std::string& folder) {
   std::error_code ec;
   const auto status = std::filesystem::status(std::filesystem::path(path), ec);
+  if (!folder.empty() && !std::filesystem::exists(std::filesystem::path(folder), ec)) {
+    return "there is no folder " + folder + " (make it, or name another folder with --dir)";
+  }
   if (!std::filesystem::exists(status)) return "there is no file " + path;
   if (!std::filesystem::is_regular_file(status)) return path + " is not a regular file";
-  return "cannot open " + path;
+  errno = 0;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  const int code = errno;
+  if (f != nullptr) std::fclose(f);
+  return "cannot open " + path + (code != 0 ? ": " + std::string(std::strerror(code)) : "");
 }
 
 int run_show(const Command& cmd, int index) {
@@ -160,7 +153,7 @@ int run_show(const Command& cmd, int index) {
   orvparam::Inspection report;
   {
     orv::rec::ParamFile file(path.c_str());
-    if (!file.is_open()) open_problem = why_not_open(path);
+    if (!file.is_open()) open_problem = why_not_open(path, cmd.file.empty() ? cmd.dir : "");
     orv::rec::TextStream stream(file.is_open() ? &orv::rec::ParamFile::read : nullptr, &file);
     report = orvparam::inspect(stream, orvparam::build_scramble(index));
   }
@@ -171,20 +164,18 @@ int run_show(const Command& cmd, int index) {
     std::cout << "error: " << open_problem << "; " << name
               << " reads it as an empty file and returns:\n";
   }
-  int problems = 0;
   for (int n = 0; n < orv::rec::kLineCount; ++n) {
     const orvparam::LineReport& line = report.lines[static_cast<std::size_t>(n)];
     std::cout << "line " << n + 1 << ": " << line.result << "\n";
     // With no file at all every line is missing; the one message above says so.
     if (open_problem.empty()) {
       for (const std::string& p : line.problems) std::cout << "  error: " << p << "\n";
-      problems += static_cast<int>(line.problems.size());
     }
     for (const std::string& note : line.notes) std::cout << "  note: " << note << "\n";
   }
   for (const std::string& note : report.file_notes) std::cout << "note: " << note << "\n";
   if (!open_problem.empty()) return kExitNotDone;
-  if (problems != 0) {
+  if (const std::size_t problems = report.problem_count(); problems != 0) {
     std::cout << "not well-formed: " << problems << (problems == 1 ? " problem\n" : " problems\n");
     return kExitNotDone;
   }
@@ -193,15 +184,20 @@ int run_show(const Command& cmd, int index) {
 }
 
 int run(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
-      std::cout << kUsage;
-      return 0;
-    }
-  }
   Command cmd;
+  const std::vector<orv::tools::Option> table = option_table(cmd);
   std::string error;
-  if (!parse(argc, argv, cmd, error)) return usage_error(error);
+  if (!orv::tools::read_command_line(argc, argv, table, false, cmd.words, error)) {
+    return usage_error(error);
+  }
+  if (cmd.help) {
+    print_usage(table);
+    return 0;
+  }
+  if (cmd.version) {
+    orv::tools::print_version("orvparam");
+    return 0;
+  }
   if (cmd.words.empty()) return usage_error("give a command: write or show");
   const std::string& verb = cmd.words[0];
   if (verb != "write" && verb != "show") return usage_error("unknown command '" + verb + "'");
@@ -214,18 +210,8 @@ int run(int argc, char** argv) {
   return verb == "write" ? run_write(cmd, *index) : run_show(cmd, *index);
 }
 
-// Standard output is buffered: a full disk or a closed file shows only when it is flushed.
-// Output that is lost is a failure like any other, reported on standard error.
-int flush_output(int status) {
-  errno = 0;
-  const bool flushed = std::fflush(stdout) == 0;  // std::cout writes through stdout
-  const int code = errno;
-  if (flushed && std::cout && !std::ferror(stdout)) return status;
-  std::cerr << "orvparam: cannot write to standard output"
-            << (code != 0 ? std::string(": ") + std::strerror(code) : std::string()) << "\n";
-  return status == 0 ? kExitNotDone : status;
-}
-
 }  // namespace
 
-int main(int argc, char** argv) { return flush_output(run(argc, argv)); }
+int main(int argc, char** argv) {
+  return orv::tools::checked_output("orvparam", run(argc, argv), kExitNotDone);
+}

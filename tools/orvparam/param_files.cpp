@@ -98,11 +98,10 @@ bool build_file(const Results& results, const Scramble& scramble, std::string& b
   return true;
 }
 
-bool Inspection::well_formed() const {
-  for (const LineReport& l : lines) {
-    if (!l.problems.empty()) return false;
-  }
-  return true;
+std::size_t Inspection::problem_count() const {
+  std::size_t count = 0;
+  for (const LineReport& l : lines) count += l.problems.size();
+  return count;
 }
 
 Inspection inspect(orv::rec::TextStream& stream, const Scramble& scramble) {
@@ -126,6 +125,10 @@ Inspection inspect(orv::rec::TextStream& stream, const Scramble& scramble) {
       }
     }
     if (!line.present) out.problems.push_back("missing: the file ends before this line");
+    if (line.present && line.length == 0) {
+      out.problems.push_back("an empty line, which orvparam never writes, so the file was "
+                             "edited by hand; it stores the value 0");
+    }
     if (line.length > kLineCapacity) {
       out.problems.push_back("too long: " + std::to_string(line.length) +
                              " characters, of which only the first 15 are read");

@@ -51,7 +51,7 @@ struct LineReport {
 struct Inspection {
   std::array<LineReport, orv::rec::kLineCount> lines;
   std::vector<std::string> file_notes;
-  bool well_formed() const;
+  std::size_t problem_count() const;  // none: the file is well-formed
 };
 
 // Reads the stream through the library's line reader, as a call with a matching caller
@@ -61,6 +61,7 @@ Inspection inspect(orv::rec::TextStream& stream, const Scramble& scramble);
 enum class Replaced {
   kYes,       // the new file is in place
   kReadOnly,  // refused: the file is read-only and FORCE was not given
+  kFolderNotWritable,  // refused: no file can be made in its folder, FORCE or not
   kFailed,    // ERROR says what went wrong
 };
 
@@ -69,7 +70,7 @@ enum class Replaced {
 // one and never a mix. The new file keeps the permissions of the one it replaces (a new
 // file gets what the umask allows); where PATH is a symbolic link, the file it points to
 // is replaced and the link kept. A read-only file is replaced only with FORCE, and stays
-// read-only. Otherwise ERROR says what is wrong: the old file is then untouched, unless
+// read-only; a folder the user may not write is refused first, since FORCE cannot help. Otherwise ERROR says what is wrong: the old file is then untouched, unless
 // ERROR says that it was replaced (but, say, its folder could not be flushed).
 Replaced replace_file(const std::string& path, const std::string& bytes, bool force,
                       std::string& error);

@@ -81,6 +81,14 @@ Replaced replace_file(const std::string& path, const std::string& bytes, bool fo
     error = name + " is not a regular file; nothing was written";
     return Replaced::kFailed;
   }
+  const std::size_t slash = target.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+  // The new file is made in the folder and renamed over the old one: without the right to
+  // write the folder nothing can be replaced, read-only or not.
+  if (::access(dir.c_str(), W_OK | X_OK) != 0 && errno == EACCES) {
+    error = "the folder " + dir + " is not writable by you";
+    return Replaced::kFolderNotWritable;
+  }
   if (exists && !force) {
     // The owner's write bit first: root may write any file, so access() alone would call
     // nothing read-only when root runs the tool.
@@ -101,8 +109,6 @@ Replaced replace_file(const std::string& path, const std::string& bytes, bool fo
     mode = 0666 & ~mask;
   }
 
-  const std::size_t slash = target.find_last_of('/');
-  const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
   std::string temp = (slash == std::string::npos ? std::string() : dir) + ".orvparam-XXXXXX";
   const int fd = ::mkstemp(temp.data());  // mode 0600 until it is set below
   if (fd < 0) {

@@ -59,18 +59,26 @@ Replaced replace_file(const std::string& path, const std::string& bytes, bool fo
   const DWORD attributes = GetFileAttributesA(path.c_str());
   const bool read_only =
       attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
-  if (read_only && !force) {
-    error = path + " is read-only";
-    return Replaced::kReadOnly;
-  }
   const std::string unchanged = "; " + path + " is unchanged";
   const std::size_t slash = path.find_last_of("/\\");
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   char temp[MAX_PATH];
   if (GetTempFileNameA(dir.c_str(), "orv", 0, temp) == 0) {
-    error = "cannot create a temporary file in the folder " + dir + ": " + last_error_text() +
+    const DWORD code = GetLastError();
+    if (code == ERROR_ACCESS_DENIED) {
+      error = "the folder " + dir + " is not writable by you";
+      return Replaced::kFolderNotWritable;
+    }
+    error = "cannot create a temporary file in the folder " + dir + ": " + last_error_text(code) +
             unchanged;
     return Replaced::kFailed;
+  }
+  // Refused only once the folder is known to be writable: were it not, --force could not
+  // help, and that refusal comes first.
+  if (read_only && !force) {
+    DeleteFileA(temp);
+    error = path + " is read-only";
+    return Replaced::kReadOnly;
   }
   HANDLE h = CreateFileA(temp, GENERIC_WRITE | DELETE, 0, nullptr, TRUNCATE_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);

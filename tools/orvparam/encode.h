@@ -1,7 +1,8 @@
-// Encoding of a 32-bit value as a scrambled line: the inverse of decode_line, for the
-// parameter tool and the tests. The library itself only decodes.
-#ifndef ORVREC32_ENCODE_H
-#define ORVREC32_ENCODE_H
+// Encoding of a 32-bit value as a scrambled line: the inverse of the library's decode_line,
+// for the parameter tool, and for the tests and the benchmark that write files. The library
+// itself only decodes.
+#ifndef ORVPARAM_ENCODE_H
+#define ORVPARAM_ENCODE_H
 
 #include <cstddef>
 #include <cstdint>
@@ -39,8 +40,8 @@ struct EncodedLine {
 // string whose number is congruent to STORED modulo 2^32 decodes to it: first the
 // digits of the 32-bit pattern read as unsigned (up to 10 digits, so negative values
 // too), and when one of those digits would be a byte a line cannot carry, the smallest
-// pattern + k * 2^32 whose digits all can, within 15 digits. Zero is the digit 0, or the
-// empty line when that digit cannot be carried.
+// pattern + k * 2^32 whose digits all can, within 15 digits. Never the empty line: it
+// decodes to 0 too, but a file's empty line is always a hand edit, and said to be one.
 EncodedLine encode_line(std::uint32_t stored, std::uint8_t offset);
 
 // The line at OFFSET that holds DIGITS, decimal digits written the usual way round (most

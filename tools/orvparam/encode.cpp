@@ -28,8 +28,7 @@ EncodedLine encode_line(std::uint32_t stored, std::uint8_t offset) {
       return line;
     }
   }
-  line.length = 0;
-  line.ok = stored == 0;  // the empty line decodes to zero
+  line.length = 0;  // not the empty line, which decodes to zero too: no tool writes one
   return line;
 }
 

@@ -22,20 +22,23 @@ if(NOT DEFINED ORV_BUILD_COMMIT)
         if(_orv_rc EQUAL 0 AND _orv_head MATCHES "^[0-9a-f]+$")
           set(_orv_commit "${_orv_head}")
         endif()
-        # Configure again when HEAD moves, so that the recorded commit follows it.
-        execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse
-            --absolute-git-dir
-          OUTPUT_VARIABLE _orv_git_dir OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-        if(EXISTS "${_orv_git_dir}/HEAD")
-          set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_orv_git_dir}/HEAD")
-          file(READ "${_orv_git_dir}/HEAD" _orv_head_ref)
-          if(_orv_head_ref MATCHES "^ref: ([^\n]+)")
-            if(EXISTS "${_orv_git_dir}/${CMAKE_MATCH_1}")
-              set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-                "${_orv_git_dir}/${CMAKE_MATCH_1}")
-            endif()
-          endif()
+        # Configure again when HEAD moves, so that the recorded commit follows it: HEAD,
+        # the branch it names and the packed refs, wherever git keeps them (a worktree
+        # keeps its HEAD apart from the branches).
+        set(_orv_watch HEAD packed-refs)
+        execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} symbolic-ref -q HEAD
+          OUTPUT_VARIABLE _orv_ref OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+        if(_orv_ref)
+          list(APPEND _orv_watch "${_orv_ref}")
         endif()
+        foreach(_orv_name IN LISTS _orv_watch)
+          execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse
+              --path-format=absolute --git-path ${_orv_name}
+            OUTPUT_VARIABLE _orv_path OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+          if(_orv_path AND EXISTS "${_orv_path}")
+            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_orv_path}")
+          endif()
+        endforeach()
       endif()
     endif()
   endif()

@@ -30,6 +30,7 @@
 #include "orv/invoke.h"
 #include "orvrec32_settings.h"
 #include "orvsig32_settings.h"
+#include "param_path.h"
 #include "plausible_words.h"
 #include "platform.h"
 #include "recover/exports.h"
@@ -98,7 +99,7 @@ void register_all_signal(void* sig, void* empty, std::index_sequence<I...>) {
 // --- Recovery ---------------------------------------------------------------------------
 
 std::string param_path(int k) {
-  return std::string(orv::rec::kParamDir) + "scanfu2" + static_cast<char>('0' + k) + ".dat";
+  return orv::rec::param_path(orv::rec::kParamDir, k - 1).data();
 }
 
 // Eight well-formed lines, of seven scrambled digits each where the offsets allow.

@@ -53,11 +53,9 @@ function(orv_add_gtest target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PROPERTIES")
   if(ORV_UNDER_WINE OR CMAKE_CROSSCOMPILING_EMULATOR)
     orv_add_test(${target} ${target} PROPERTIES ${arg_PROPERTIES})
-  elseif(arg_PROPERTIES)
+  else()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES
       PROPERTIES ${arg_PROPERTIES})
-  else()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
   endif()
 endfunction()
 

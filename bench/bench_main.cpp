@@ -28,6 +28,7 @@
 #include "orv/invoke.h"
 #include "orvrec32_settings.h"
 #include "orvsig32_settings.h"
+#include "param_path.h"
 #include "plausible_words.h"
 #include "platform.h"
 #include "recover/exports.h"
@@ -81,7 +82,7 @@ void add_signal(Harness& harness, void* sig, void* empty) {
 // --- Recovery ---------------------------------------------------------------------------
 
 std::string param_path(int k) {
-  return std::string(orv::rec::kParamDir) + "scanfu2" + static_cast<char>('0' + k) + ".dat";
+  return orv::rec::param_path(orv::rec::kParamDir, k - 1).data();
 }
 
 // Eight well-formed lines, of seven scrambled digits each where the offsets allow.

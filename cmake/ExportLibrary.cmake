@@ -70,7 +70,6 @@ function(orv_add_export_library target def_file)
     set(rc "${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc")
     configure_file(${here}/version.rc.in ${rc} @ONLY)
     target_sources(${target} PRIVATE ${rc})
-    set_target_properties(${target} PROPERTIES ORV_DEF_FILE ${def_file})
 
     if(ORV_IS_X86_32)
       # Replace the linker's import library, which holds only the undecorated names.

@@ -1,6 +1,7 @@
-# Test support: GoogleTest for the build's target, and orv_add_test(), which runs a test
-# natively, under qemu-user in the aarch64 build (the toolchain's emulator), or, in the
-# Windows builds, under Wine with a prefix inside the build tree (Wine.cmake).
+# Test support: GoogleTest for the build's target; orv_add_test() and orv_add_gtest(), which
+# run a test natively, under qemu-user in the aarch64 build (the toolchain's emulator), or,
+# in the Windows builds, under Wine with a prefix inside the build tree (Wine.cmake); the
+# rows of the tables of cases; and the caller floating-point states that tests run in.
 
 if(CMAKE_CROSSCOMPILING)
   # Debian's GoogleTest is built for the host; build its sources for the target.
@@ -21,27 +22,57 @@ include(GoogleTest)
 
 include(Wine)
 
-# orv_add_test(NAME COMMAND...) : COMMAND may start with a target name, which CTest runs
-# through the cross-compiling emulator (Wine) in the Windows build.
+# orv_add_test(NAME COMMAND... [SETUP FIXTURE] [REQUIRES FIXTURE...] [PROPERTIES ...])
+# orv_add_test(NAME [SETUP FIXTURE] [REQUIRES FIXTURE...] COMMAND COMMAND...)
+# The command may start with a target name, which CTest runs through the cross-compiling
+# emulator; in the Windows builds the test runs under Wine, once the prefix is made. The
+# test sets up FIXTURE (SETUP), needs the FIXTUREs (REQUIRES), and has the test PROPERTIES.
 function(orv_add_test name)
-  add_test(NAME ${name} COMMAND ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "SETUP" "REQUIRES;PROPERTIES;COMMAND")
+  add_test(NAME ${name} COMMAND ${arg_UNPARSED_ARGUMENTS} ${arg_COMMAND})
   if(ORV_UNDER_WINE)
-    set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "${ORV_WINE_ENV}"
-      FIXTURES_REQUIRED wine_prefix)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ORV_WINE_ENV}")
+    list(APPEND arg_REQUIRES wine_prefix)
+  endif()
+  if(arg_SETUP)
+    set_tests_properties(${name} PROPERTIES FIXTURES_SETUP "${arg_SETUP}")
+  endif()
+  if(arg_REQUIRES)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${arg_REQUIRES}")
+  endif()
+  if(arg_PROPERTIES)
+    set_tests_properties(${name} PROPERTIES ${arg_PROPERTIES})
   endif()
 endfunction()
 
-# orv_add_gtest(TARGET) : natively each case is a CTest test; under an emulator the whole
-# binary is one test, because every start of the emulator costs half a second (qemu) to
-# seconds (Wine). A parameterised case is named by its test's own name generator alone
-# (NO_PRETTY_VALUES: not with its printed parameter).
+# orv_add_gtest(TARGET [PROPERTIES ...]) : natively each case is a CTest test; under an
+# emulator the whole binary is one test, because every start of the emulator costs half a
+# second (qemu) to seconds (Wine). A parameterised case is named by its test's own name
+# generator alone (NO_PRETTY_VALUES: not with its printed parameter).
 function(orv_add_gtest target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "PROPERTIES")
   if(ORV_UNDER_WINE OR CMAKE_CROSSCOMPILING_EMULATOR)
-    orv_add_test(${target} ${target})
+    orv_add_test(${target} ${target} PROPERTIES ${arg_PROPERTIES})
   else()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 30 NO_PRETTY_VALUES
+      PROPERTIES ${arg_PROPERTIES})
   endif()
+endfunction()
+
+# orv_split_row(ROW VAR...) : the tables of cases are lists of rows whose fields are
+# separated by '|'; sets each VAR to the next field of ROW, or to "" where ROW has fewer.
+function(orv_split_row row)
+  string(REPLACE "|" ";" fields "${row}")
+  list(LENGTH fields count)
+  set(i 0)
+  foreach(var IN LISTS ARGN)
+    set(value "")
+    if(i LESS count)
+      list(GET fields ${i} value)
+    endif()
+    set(${var} "${value}" PARENT_SCOPE)
+    math(EXPR i "${i} + 1")
+  endforeach()
 endfunction()
 
 if(ORV_UNDER_WINE)
@@ -51,20 +82,38 @@ if(ORV_UNDER_WINE)
   set_tests_properties(wine_prefix_setup PROPERTIES FIXTURES_SETUP wine_prefix)
 endif()
 
-# The calling thread's floating-point states that every case file runs under besides the
-# default one, as hosts leave them: NAME|orvcall options. The exports must give the same
-# bits in each, trap in none, and leave each as they found it. aarch64 has no separate
-# control for reading subnormals as zero, and qemu-user keeps no trap enables.
+# The calling thread's floating-point states, as hosts leave them, that the case files
+# (orv_add_case_test) and the differential test (tests/signal) run under besides the
+# default one: NAME|orvcall options. The exports must give the same bits in each, trap in
+# none, and leave each as they found it. A state that a platform cannot hold is left out
+# here and nowhere else: aarch64 has no separate control for reading subnormals as zero
+# (its flush-to-zero flushes operands and results alike), qemu-user keeps no trap enables,
+# and only 32-bit x86 computes in the x87 unit.
 set(ORV_CALLER_FP_STATES
   "rounding_down|--rounding down"
   "rounding_up|--rounding up"
-  "rounding_toward_zero|--rounding toward-zero")
+  "rounding_toward_zero|--rounding toward-zero"
+  "flush_to_zero|--flush-to-zero")
+set(has_daz ON)
 if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|arm64)$")
-  list(APPEND ORV_CALLER_FP_STATES "flush_to_zero|--flush-to-zero")
-else()
+  set(has_daz OFF)
+endif()
+set(keeps_traps ON)
+if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "qemu")
+  set(keeps_traps OFF)
+endif()
+if(has_daz)
   list(APPEND ORV_CALLER_FP_STATES
-    "ftz_daz|--flush-to-zero --denormals-are-zero"
+    "denormals_are_zero|--denormals-are-zero"
+    "ftz_daz|--flush-to-zero --denormals-are-zero")
+endif()
+if(keeps_traps)
+  list(APPEND ORV_CALLER_FP_STATES
     "traps|--trap invalid,divide-by-zero,overflow"
+    "all_traps|--trap all")
+endif()
+if(has_daz AND keeps_traps)
+  list(APPEND ORV_CALLER_FP_STATES
     "everything_changed|--rounding up --flush-to-zero --denormals-are-zero --trap all")
 endif()
 if(ORV_IS_X86_32)
@@ -78,9 +127,7 @@ endif()
 function(orv_add_case_test name library)
   orv_add_test(${name} orvcall --cases ${library} ${ARGN})
   foreach(state IN LISTS ORV_CALLER_FP_STATES)
-    string(REPLACE "|" ";" fields "${state}")
-    list(GET fields 0 state_name)
-    list(GET fields 1 options)
+    orv_split_row("${state}" state_name options)
     separate_arguments(options UNIX_COMMAND "${options}")
     orv_add_test(${name}_${state_name} orvcall ${options} --cases ${library} ${ARGN})
   endforeach()

@@ -1,10 +1,12 @@
 // Fuzz target: arbitrary bytes through the text stream, the line reader and the decoder,
 // compared with the plain model of reference_model.h.
 //
-// Input layout (so that the corpus files stay plain parameter files after 4 bytes):
+// Input layout (so that the corpus files stay plain parameter files after 4 bytes; the seeds
+// in fuzz/corpus/ serve fuzz_recover too):
 //   byte 0      offset base, byte 1 offset step
-//   byte 2      read pattern: the sizes of successive short reads, cycling (1 to 16 bytes,
-//               or the whole buffer when 0), so CR LF pairs fall across read edges
+//   byte 2      read pattern: the sizes of four successive short reads, two bits each
+//               (1, 6, 11 or 16 bytes), cycling, or the whole buffer when 0, so CR LF
+//               pairs fall across read edges
 //   byte 3      read error: when non-zero, the source fails after (byte 3 * 7) bytes
 //   the rest    the file
 #include <cstddef>
@@ -17,34 +19,11 @@
 
 #include "decode.h"
 #include "line_reader.h"
+#include "memory_source.h"
 #include "reference_model.h"
 #include "text_stream.h"
 
 namespace {
-
-struct Source {
-  const unsigned char* data;
-  std::size_t size;
-  std::size_t pos = 0;
-  unsigned pattern;
-  std::size_t fail_at;  // SIZE_MAX: never
-  unsigned step = 0;
-};
-
-std::ptrdiff_t read_source(void* p, unsigned char* buffer, std::size_t capacity) {
-  auto* s = static_cast<Source*>(p);
-  if (s->pos >= s->fail_at) return -1;
-  std::size_t want = capacity;
-  if (s->pattern != 0) {
-    const std::size_t chunk = ((s->pattern >> (s->step++ % 4 * 2)) & 3u) * 5u + 1u;  // 1..16
-    if (chunk < want) want = chunk;
-  }
-  const std::size_t left = std::min(s->size, s->fail_at) - s->pos;
-  if (want > left) want = left;
-  std::memcpy(buffer, s->data + s->pos, want);
-  s->pos += want;
-  return static_cast<std::ptrdiff_t>(want);
-}
 
 template <typename A, typename B>
 [[noreturn]] void mismatch(const char* what, int n, A got, B want) {
@@ -59,15 +38,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 4) return 0;
   const unsigned base = data[0];
   const unsigned step = data[1];
-  Source source{data + 4, size - 4, 0, data[2],
-                data[3] == 0 ? SIZE_MAX : static_cast<std::size_t>(data[3]) * 7u};
+  MemorySource source{std::string(reinterpret_cast<const char*>(data + 4), size - 4)};
+  if (const unsigned pattern = data[2]; pattern != 0) {
+    source.chunks.clear();
+    for (unsigned k = 0; k < 4; ++k) {
+      source.chunks.push_back(((pattern >> (k * 2)) & 3u) * 5u + 1u);
+    }
+  }
+  if (data[3] != 0) source.fail_at = static_cast<std::size_t>(data[3]) * 7u;
 
   // The model sees the bytes before the read error.
-  const std::size_t visible = std::min(source.size, source.fail_at);
-  const auto lines = orv::fuzz::model_lines(
-      std::string(reinterpret_cast<const char*>(source.data), visible));
+  const auto lines = orv::fuzz::model_lines(source.bytes.substr(0, source.fail_at));
 
-  orv::rec::TextStream stream(&read_source, &source);
+  orv::rec::TextStream stream(&MemorySource::read, &source);
   orv::rec::LineReader reader(stream);
   // The store on the heap, exactly 16 bytes, so AddressSanitizer stops at any write past it.
   auto heap = std::make_unique<char[]>(sizeof(orv::rec::LineStore));

@@ -2,8 +2,9 @@
 // in, with a parameter folder inside the fuzz build) and compared with the plain model. The
 // model decodes on its own; which subtrahend belongs to which line is the settings' layout,
 // taken from the library's scramble.h.
-//   byte 0     which export (low two bits)
-//   the rest   the file
+//   bytes 0-3  the read settings of fuzz_reader, not used here: both targets start from
+//              the same seeds (fuzz/corpus/)
+//   the rest   the file, written for every export
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +14,7 @@
 
 #include "orvrec32.h"
 #include "orvrec32_settings.h"
+#include "param_path.h"
 #include "reference_model.h"
 #include "scramble.h"
 
@@ -20,51 +22,54 @@ namespace {
 
 using Recover = std::int32_t (*)(std::int32_t, float);
 constexpr Recover kRecover[] = {&RECOVER21, &RECOVER22, &RECOVER23, &RECOVER24};
+static_assert(std::size(kRecover) == orv::rec::kFileCount);
 
 [[noreturn]] void mismatch(int which, std::int32_t line, float code, long long got,
                            long long want) {
-  std::fprintf(stderr, "mismatch: RECOVER2%d(%d, %.9g): library %lld, model %lld\n", which + 1,
-               line, static_cast<double>(code), got, want);
+  std::fprintf(stderr, "mismatch: %s(%d, %.9g): library %lld, model %lld\n",
+               orv::rec::export_name(which).data(), line, static_cast<double>(code), got, want);
   std::abort();
+}
+
+void write_file(const char* path, const std::string& file) {
+  std::FILE* out = std::fopen(path, "wb");
+  if (out == nullptr || std::fwrite(file.data(), 1, file.size(), out) != file.size() ||
+      std::fclose(out) != 0) {
+    std::perror(path);
+    std::abort();
+  }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size < 1) return 0;
-  const int which = data[0] & 3;
-  const std::string file(reinterpret_cast<const char*>(data + 1), size - 1);
-
-  const std::string path = std::string(ORV_FUZZ_PARAM_DIR) + "scanfu2" +
-                           static_cast<char>('1' + which) + ".dat";
-  std::FILE* out = std::fopen(path.c_str(), "wb");
-  if (out == nullptr || std::fwrite(file.data(), 1, file.size(), out) != file.size() ||
-      std::fclose(out) != 0) {
-    std::perror(path.c_str());
-    std::abort();
-  }
-
+  if (size < 4) return 0;
+  const std::string file(reinterpret_cast<const char*>(data + 4), size - 4);
   const auto lines = orv::fuzz::model_lines(file);
   const float code = orv::rec::kCallerCode;
-  for (std::int32_t p1 = -1; p1 <= 9; ++p1) {
-    std::int32_t want = 0;
-    if (p1 >= 1 && p1 <= 8) {
-      const int n = p1 - 1;
-      const std::int32_t value = orv::fuzz::model_value(
-          orv::fuzz::model_store(lines[static_cast<std::size_t>(n)]),
-          orv::fuzz::model_offset(orv::rec::kOffsetBase, orv::rec::kOffsetStep, n));
-      const std::int64_t sub = orv::rec::subtrahend_of(which, n);
-      const std::int64_t r = (static_cast<std::int64_t>(value) - sub) & 0xFFFFFFFFll;
-      want = static_cast<std::int32_t>(r >= (1ll << 31) ? r - (1ll << 32) : r);
+
+  for (int which = 0; which < orv::rec::kFileCount; ++which) {
+    write_file(orv::rec::param_path(ORV_FUZZ_PARAM_DIR, which).data(), file);
+    for (std::int32_t p1 = -1; p1 <= 9; ++p1) {
+      std::int32_t want = 0;
+      if (p1 >= 1 && p1 <= 8) {
+        const int n = p1 - 1;
+        const std::int32_t value = orv::fuzz::model_value(
+            orv::fuzz::model_store(lines[static_cast<std::size_t>(n)]),
+            orv::fuzz::model_offset(orv::rec::kOffsetBase, orv::rec::kOffsetStep, n));
+        const std::int64_t sub = orv::rec::subtrahend_of(which, n);
+        const std::int64_t r = (static_cast<std::int64_t>(value) - sub) & 0xFFFFFFFFll;
+        want = static_cast<std::int32_t>(r >= (1ll << 31) ? r - (1ll << 32) : r);
+      }
+      const std::int32_t got = kRecover[which](p1, code);
+      if (got != want) mismatch(which, p1, code, got, want);
     }
-    const std::int32_t got = kRecover[which](p1, code);
-    if (got != want) mismatch(which, p1, code, got, want);
-  }
-  // Caller codes one unit in the last place away are refused on every line.
-  for (float wrong : {std::nextafter(code, 0.0f), std::nextafter(code, 2.0f * code)}) {
-    for (std::int32_t p1 = 1; p1 <= 8; ++p1) {
-      const std::int32_t got = kRecover[which](p1, wrong);
-      if (got != 0) mismatch(which, p1, wrong, got, 0);
+    // Caller codes one unit in the last place away are refused on every line.
+    for (float wrong : {std::nextafter(code, 0.0f), std::nextafter(code, 2.0f * code)}) {
+      for (std::int32_t p1 = 1; p1 <= 8; ++p1) {
+        const std::int32_t got = kRecover[which](p1, wrong);
+        if (got != 0) mismatch(which, p1, wrong, got, 0);
+      }
     }
   }
   return 0;

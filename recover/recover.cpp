@@ -1,7 +1,6 @@
 // RECOVER21 to RECOVER24: open the export's parameter file, read and decode its first eight
 // lines, close it and return the result of the line asked for. Everything a call uses
 // lives on its own stack: nothing is allocated, cached or shared between calls.
-#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -12,28 +11,12 @@
 #include "orvrec32.h"
 #include "orvrec32_settings.h"
 #include "param_file.h"
+#include "param_path.h"
 #include "scramble.h"
 #include "text_stream.h"
 
 namespace orv::rec {
 namespace {
-
-// The path of scanfu2<DIGIT>.dat in the parameter folder, built at compile time.
-template <char Digit>
-constexpr auto path_of() {
-  constexpr char kName[] = {'s', 'c', 'a', 'n', 'f', 'u', '2', Digit, '.', 'd', 'a', 't'};
-  std::array<char, sizeof(kParamDir) + sizeof(kName)> path{};
-  std::size_t at = 0;
-  for (std::size_t i = 0; i + 1 < sizeof(kParamDir); ++i) path[at++] = kParamDir[i];
-  for (char c : kName) path[at++] = c;
-  path[at] = '\0';
-  return path;
-}
-
-constexpr auto kPath21 = path_of<'1'>();
-constexpr auto kPath22 = path_of<'2'>();
-constexpr auto kPath23 = path_of<'3'>();
-constexpr auto kPath24 = path_of<'4'>();
 
 // Exact equality with the library's caller code, tested on the bits: no floating-point
 // operation, so no caller state can make it trap.
@@ -42,7 +25,6 @@ bool caller_ok(float code) { return code_matches(code, kCallerCode); }
 
 // The four exports share one refusal value, the line result of a refused call.
 constexpr std::int32_t kRefused = static_cast<std::int32_t>(find_export(kExports, "RECOVER21").refusal);
-static_assert(find_export(kExports, "RECOVER24").refusal == kRefused);
 
 // FILE_INDEX 0 to 3 picks the export's subtrahends.
 std::int32_t recover(int file_index, const char* path, std::int32_t line, float code) {
@@ -62,18 +44,26 @@ std::int32_t recover(int file_index, const char* path, std::int32_t line, float 
   return results[line - 1];
 }
 
+// The export of file INDEX, which reads the path built for it at compile time.
+template <int Index>
+std::int32_t recover_file(std::int32_t line, float code) {
+  static_assert(find_export(kExports, export_name(Index).data()).refusal == kRefused);
+  static constexpr auto kPath = param_path(kParamDir, Index);
+  return recover(Index, kPath.data(), line, code);
+}
+
 }  // namespace
 }  // namespace orv::rec
 
 extern "C" std::int32_t ORVREC32_CALL RECOVER21(std::int32_t p1, float code) {
-  return orv::rec::recover(0, orv::rec::kPath21.data(), p1, code);
+  return orv::rec::recover_file<0>(p1, code);
 }
 extern "C" std::int32_t ORVREC32_CALL RECOVER22(std::int32_t p1, float code) {
-  return orv::rec::recover(1, orv::rec::kPath22.data(), p1, code);
+  return orv::rec::recover_file<1>(p1, code);
 }
 extern "C" std::int32_t ORVREC32_CALL RECOVER23(std::int32_t p1, float code) {
-  return orv::rec::recover(2, orv::rec::kPath23.data(), p1, code);
+  return orv::rec::recover_file<2>(p1, code);
 }
 extern "C" std::int32_t ORVREC32_CALL RECOVER24(std::int32_t p1, float code) {
-  return orv::rec::recover(3, orv::rec::kPath24.data(), p1, code);
+  return orv::rec::recover_file<3>(p1, code);
 }

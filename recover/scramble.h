@@ -10,11 +10,10 @@
 
 #include "decode.h"
 #include "orvrec32_settings.h"
+#include "param_path.h"
 
 namespace orv::rec {
 
-// One parameter file for each recovery export: index 0 is RECOVER21's, 3 RECOVER24's.
-inline constexpr int kFileCount = 4;
 static_assert(kSubtrahends.size() == static_cast<std::size_t>(kFileCount * kLineCount));
 
 // The character offset of the line at zero-based position N.

@@ -10,7 +10,6 @@ constexpr unsigned char kEofMarker = 0x1A;
 bool TextStream::fill() {
   if (pos_ < len_) return true;
   if (ended_) return false;
-  ++reads_;
   const std::ptrdiff_t got = read_(source_, buffer_, kBufferSize);
   if (got <= 0 || static_cast<std::size_t>(got) > kBufferSize) {
     ended_ = true;  // the end of the file, or a read error, which counts as the end

@@ -34,8 +34,6 @@ class TextStream {
   bool ended() const { return ended_; }
   // Whether the stream ended at a byte 0x1A (rather than the file's end or an error).
   bool ended_at_eof_marker() const { return eof_marker_; }
-  // Reads made so far through the read function.
-  int reads() const { return reads_; }
 
  private:
   // Makes at least one unread byte available; false at the end of the file or on error.
@@ -45,7 +43,6 @@ class TextStream {
   void* source_;
   bool ended_;
   bool eof_marker_ = false;
-  int reads_ = 0;
   std::size_t pos_ = 0;
   std::size_t len_ = 0;
   unsigned char buffer_[kBufferSize];

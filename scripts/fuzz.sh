@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and libFuzzer (fuzz/CMakeLists.txt) and runs each for
-# a bounded time, from the seed corpus in fuzz/corpus/<target> (left untouched: new inputs
-# go to the build folder). Fails on any crash, sanitizer report or model mismatch; the
-# input that failed is left in build/fuzz/ as crash-* or leak-*.
+# a bounded time, from the seed corpus in fuzz/corpus/, which both targets share (left
+# untouched: new inputs go to the build folder). Fails on any crash, sanitizer report or
+# model mismatch; the input that failed is left in build/fuzz/ as crash-* or leak-*.
 # Usage: scripts/fuzz.sh [TARGET...]    (default: every target)
 #   ORV_FUZZ_SECONDS   run time of each target (default 60)
 #   ORV_FUZZ_JOBS      parallel fuzzing processes for each target (default 1)
@@ -31,7 +31,7 @@ for t in "${targets[@]}"; do
   mkdir -p "$work"
   if ! (cd "$build" && "./fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
           -max_len=4096 -print_final_stats=1 -jobs="$jobs" -workers="$jobs" \
-          "corpus-$t" "../../fuzz/corpus/$t"); then
+          "corpus-$t" ../../fuzz/corpus); then
     failed+=("fuzz_$t")
   fi
 done

@@ -20,6 +20,7 @@
 #include "orv/signature.h"
 #include "orvrec32_settings.h"
 #include "param_files.h"
+#include "param_path.h"
 #include "recover/exports.h"
 #include "scramble.h"
 
@@ -49,6 +50,7 @@ class Library : public ::testing::Test {
     ASSERT_TRUE(library_->open(ORVREC32_TEST_LIBRARY, error)) << error;
     for (int i = 0; i < 4; ++i) {
       const orv::ExportEntry& e = orv::rec::kExports[i + 1];
+      ASSERT_EQ(e.name, orv::rec::export_name(i).data()) << "the export of file " << i;
       exports_[i] = reinterpret_cast<Recover>(library_->by_name(std::string(e.name)));
       ASSERT_NE(exports_[i], nullptr) << e.name;
       EXPECT_EQ(reinterpret_cast<Recover>(library_->by_ordinal(e.ordinal, std::string(e.name))),
@@ -106,7 +108,7 @@ TEST_F(Library, EveryExportEveryLineAndEveryLineEnd) {
       for (int n = 0; n < 8; ++n) {
         const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(kNumbers[n]));
         EXPECT_EQ(call(i, n + 1), orv::rec::subtract_wrapping(value, subtrahend_of(i, n)))
-            << "RECOVER2" << i + 1 << " line " << n + 1;
+            << orv::rec::export_name(i).data() << " line " << n + 1;
       }
     }
   }

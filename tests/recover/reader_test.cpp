@@ -72,7 +72,7 @@ class ReaderTable : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(ReaderTable, EveryReadEdgeGivesTheSameLines) {
   for (std::size_t chunk : {512u, 1u, 2u, 3u, 7u}) {
-    MemorySource source{GetParam().bytes, chunk};
+    MemorySource source{GetParam().bytes, {chunk}};
     EXPECT_EQ(read_eight(source), GetParam().lines) << "chunk " << chunk;
   }
 }
@@ -87,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ReaderTable, ::testing::ValuesIn(kCases),
                          });
 
 TEST(TextStream, ReadErrorEndsTheFile) {
-  MemorySource source{"ab\ncdef\ngh\n", 2, 6};  // bytes 0 to 5 arrive, then reads fail
+  MemorySource source{"ab\ncdef\ngh\n", {2}, 6};  // bytes 0 to 5 arrive, then reads fail
   EXPECT_EQ(read_eight(source), (Lines{"ab", "cde"}));
 }
 
@@ -106,12 +106,12 @@ TEST(TextStream, SmallFileTakesOneRead) {
   LineReader reader(stream);
   LineStore store;
   for (int n = 0; n < 8; ++n) reader.read(store);
-  EXPECT_EQ(stream.reads(), 1);
+  EXPECT_EQ(source.reads, 1u);
 }
 
 TEST(LineReader, StopsAtTheEighthLineEnd) {
   const std::string eight = "1\n22\n333\n4\n5\n6\n7\n8\r\n";
-  MemorySource source{eight + "more that is never read\n", 1};
+  MemorySource source{eight + "more that is never read\n", {1}};
   TextStream stream(&MemorySource::read, &source);
   LineReader reader(stream);
   LineStore store;

@@ -26,6 +26,7 @@
 #include "encode.h"
 #include "orvrec32.h"
 #include "orvrec32_settings.h"
+#include "param_path.h"
 #include "scramble.h"
 
 namespace {
@@ -34,7 +35,7 @@ namespace fs = std::filesystem;
 using Results = std::array<std::int32_t, 8>;
 
 const fs::path kDir = ORV_ROBUST_PARAM_DIR;
-const fs::path kParam = kDir / "scanfu21.dat";
+const fs::path kParam = orv::rec::param_path(ORV_ROBUST_PARAM_DIR, 0).data();  // RECOVER21's
 const fs::path kOther = kDir / "elsewhere";
 
 // The subtrahend of line N of RECOVER21.

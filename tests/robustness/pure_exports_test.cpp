@@ -1,8 +1,8 @@
 // The signal exports allocate nothing and make no system call. Every export of the table
-// is bound through dlopen, as a host binds it, and called with a matching and with a
-// refused caller code: once counting heap allocations, and once in a child process under
-// strict seccomp, where any system call but read, write and exit kills the process.
-#include <dlfcn.h>
+// is bound through the host program's loader (dlopen), as a host binds it, and called with
+// a matching and with a refused caller code: once counting heap allocations, and once in a
+// child process under strict seccomp, where any system call but read, write and exit kills
+// the process.
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "alloc_count.h"
+#include "library.h"
 #include "orv/invoke.h"
 #include "orvsig32_settings.h"
 #include "plausible_words.h"
@@ -50,19 +51,15 @@ void call_every_export(const Bound& b) {
 class PureExports : public ::testing::Test {
  protected:
   void SetUp() override {
-    handle_ = dlopen(ORV_SIG_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(handle_, nullptr) << dlerror();
+    std::string error;
+    ASSERT_TRUE(library_.open(ORV_SIG_LIBRARY, error)) << error;
     for (std::size_t i = 0; i < kCount; ++i) {
-      bound_.fn[i] = reinterpret_cast<orv::RawFunction>(
-          dlsym(handle_, std::string(kExports[i].name).c_str()));
+      bound_.fn[i] = library_.by_name(std::string(kExports[i].name));
       ASSERT_NE(bound_.fn[i], nullptr) << kExports[i].name;
     }
     call_every_export(bound_);  // resolve lazily bound symbols before measuring
   }
-  void TearDown() override {
-    if (handle_ != nullptr) dlclose(handle_);
-  }
-  void* handle_ = nullptr;
+  orvcall::Library library_;
   Bound bound_;
 };
 

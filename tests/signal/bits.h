@@ -21,7 +21,6 @@ inline std::uint32_t bits_of(float x) { return std::bit_cast<std::uint32_t>(x); 
 
 // The quiet NaN that every NaN floating result of the library is.
 inline const double kNaN = std::bit_cast<double>(std::uint64_t{0x7FF8000000000000});
-inline constexpr double kInf = std::numeric_limits<double>::infinity();
 inline constexpr float kInfF = std::numeric_limits<float>::infinity();
 inline constexpr float kMaxF = std::numeric_limits<float>::max();          // 0x1.fffffep+127
 inline constexpr float kTinyF = std::numeric_limits<float>::denorm_min();  // 0x1p-149

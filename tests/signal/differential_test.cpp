@@ -10,14 +10,18 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bits.h"
 #include "fp_state.h"
 #include "orvsig32.h"
+#include "x87.h"
 
 namespace orv::sig::test {
 namespace {
@@ -221,23 +225,54 @@ constexpr int kRounds = 200000;
 
 // ---- The caller's floating-point state ------------------------------------------------
 
+// The states of ORV_CALLER_FP_STATES in cmake/Testing.cmake, where the case files take them
+// from too, and where a platform's exclusions are made. The build gives them as C strings,
+// "NAME|orvcall options"; each is read here as orvcall reads those options.
 struct CallerState {
-  const char* name;
+  std::string name;
   orvcall::FpRequest request;
+  int x87_bits = 0;   // the x87 precision given to the thread first; 0 leaves it
+  std::string error;  // what could not be read
 };
 
 // Shown by GoogleTest for a failing run.
 void PrintTo(const CallerState& state, std::ostream* out) { *out << state.name; }
 
-const CallerState kCallerStates[] = {
-    {"default", {}},
-    {"rounding_down", {orvcall::Rounding::kDown, false, false, 0}},
-    {"rounding_up", {orvcall::Rounding::kUp, false, false, 0}},
-    {"rounding_toward_zero", {orvcall::Rounding::kTowardZero, false, false, 0}},
-    {"flush_to_zero", {orvcall::Rounding::kNearest, true, false, 0}},
-    {"denormals_are_zero", {orvcall::Rounding::kNearest, false, true, 0}},  // x86 only
-    {"all_traps", {orvcall::Rounding::kNearest, false, false, orvcall::kTrapAll}},   // not under qemu
-};
+// NAME|OPTIONS as a state, with orvcall's own readers of the rounding and trap words.
+CallerState caller_state(std::string_view row) {
+  const std::size_t bar = row.find('|');
+  CallerState state;
+  state.name = std::string(row.substr(0, bar));
+  std::istringstream words{std::string(row.substr(bar + 1))};
+  std::string option;
+  std::string value;
+  while (state.error.empty() && words >> option) {
+    bool read = true;
+    if (option == "--flush-to-zero") {
+      state.request.flush_to_zero = true;
+    } else if (option == "--denormals-are-zero") {
+      state.request.denormals_are_zero = true;
+    } else if (!(words >> value)) {
+      read = false;
+    } else if (option == "--rounding") {
+      read = orvcall::parse_rounding(value, state.request.rounding);
+    } else if (option == "--trap") {
+      read = orvcall::parse_traps(value, state.request.traps, state.error);
+    } else if (option == "--x87") {
+      state.x87_bits = std::atoi(value.c_str());
+    } else {
+      read = false;
+    }
+    if (!read && state.error.empty()) state.error = "cannot read '" + option + " " + value + "'";
+  }
+  return state;
+}
+
+std::vector<CallerState> caller_states() {
+  std::vector<CallerState> states = {caller_state("default|")};
+  for (std::string_view row : {ORV_CALLER_FP_STATES}) states.push_back(caller_state(row));
+  return states;
+}
 
 // Calls F between setting the caller's state and checking it. Not inlined, so that no
 // arithmetic of the caller (the reference, the choice of inputs) can be moved into the
@@ -255,10 +290,19 @@ template <typename F>
 class Differential : public ::testing::TestWithParam<CallerState> {
  protected:
   void SetUp() override {
+    const CallerState& wanted = GetParam();
+    ASSERT_EQ(wanted.error, "");
+    if (wanted.x87_bits != 0) {
+      x87_before_ = orvcall::x87_precision();
+      ASSERT_TRUE(orvcall::set_x87_precision(wanted.x87_bits));
+    }
     std::string error;
-    if (!state_.prepare(GetParam().request, error)) GTEST_SKIP() << error;
+    ASSERT_TRUE(state_.prepare(wanted.request, error)) << error;
   }
-  void TearDown() override { EXPECT_EQ(change_, "") << "a call changed the caller's state"; }
+  void TearDown() override {
+    if (x87_before_ != 0) orvcall::set_x87_precision(x87_before_);
+    EXPECT_EQ(change_, "") << "a call changed the caller's state";
+  }
 
   template <typename F>
   auto call(const F& f) {
@@ -268,6 +312,7 @@ class Differential : public ::testing::TestWithParam<CallerState> {
  private:
   orvcall::CallerFpState state_;
   std::string change_;
+  int x87_before_ = 0;
 };
 
 std::string hex(float x) {
@@ -432,9 +477,9 @@ TEST_P(Differential, Measures) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(CallerStates, Differential, ::testing::ValuesIn(kCallerStates),
+INSTANTIATE_TEST_SUITE_P(CallerStates, Differential, ::testing::ValuesIn(caller_states()),
                          [](const ::testing::TestParamInfo<CallerState>& param_info) {
-                           return std::string(param_info.param.name);
+                           return param_info.param.name;
                          });
 
 }  // namespace

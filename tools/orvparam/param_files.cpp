@@ -5,6 +5,7 @@
 #include "encode.h"
 #include "line_reader.h"
 #include "orvrec32_settings.h"
+#include "param_path.h"
 #include "scramble.h"
 
 namespace orvparam {
@@ -42,19 +43,13 @@ Scramble build_scramble(int index) {
 }
 
 std::optional<int> export_index(std::string_view name) {
-  if (name.size() != 9) return std::nullopt;
-  constexpr std::string_view kPrefix = "RECOVER2";
-  for (std::size_t i = 0; i < kPrefix.size(); ++i) {
-    char c = name[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != kPrefix[i]) return std::nullopt;
-  }
-  if (name[8] < '1' || name[8] > '4') return std::nullopt;
-  return name[8] - '1';
+  const int index = orv::rec::file_index_of(name);
+  if (index < 0) return std::nullopt;
+  return index;
 }
 
-std::string export_name(int index) { return "RECOVER2" + std::to_string(index + 1); }
-std::string file_name(int index) { return "scanfu2" + std::to_string(index + 1) + ".dat"; }
+std::string export_name(int index) { return orv::rec::export_name(index).data(); }
+std::string file_name(int index) { return orv::rec::file_name(index).data(); }
 
 std::string param_path(const std::string& dir, int index) {
   std::string path = dir;

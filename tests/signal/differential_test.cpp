@@ -21,7 +21,6 @@
 #include "bits.h"
 #include "fp_state.h"
 #include "orvsig32.h"
-#include "x87.h"
 
 namespace orv::sig::test {
 namespace {

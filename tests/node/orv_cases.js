@@ -88,18 +88,13 @@ function declarationProblems(row, declared) {
   return got === want ? [] : [`${row.name} is declared ${got}, its table row says ${want}`];
 }
 
-// The same export bound by its ordinal: koffi takes the number where the name goes.
-function byOrdinal(library, ordinal, declared) {
-  return library.func('__stdcall', ordinal, declared.info.result, declared.info.arguments);
-}
-
 // The one js block of the section "## JavaScript" of PAGE, run as a user runs it: what
-// it declares, by library name.
+// it declares, by library name, and its byOrdinal, which binds an export by its ordinal.
 function documentedDeclarations(page) {
   const section = fs.readFileSync(page, 'utf8').match(/^## JavaScript\n([\s\S]*?)(?=^## |(?![\s\S]))/m);
   const block = section && section[1].match(/^```js\n([\s\S]*?)^```/m);
   if (!block) throw new Error(`${page} has no js block under '## JavaScript'`);
-  return new Function('require', `${block[1]}\nreturn { ORVSIG32, ORVREC32 };`)(require);
+  return new Function('require', `${block[1]}\nreturn { ORVSIG32, ORVREC32, byOrdinal };`)(require);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -264,7 +259,7 @@ function runCase(library, words) {
 
   let ordinal = library.byOrdinal.get(row.name);
   if (ordinal === undefined) {
-    ordinal = byOrdinal(library.loaded, row.ordinal, declared);
+    ordinal = documented.byOrdinal(library.loaded, row.ordinal, declared);
     library.byOrdinal.set(row.name, ordinal);
   }
   const named = declared(...values);

@@ -12,6 +12,8 @@ set(rows_headers ${CMAKE_CURRENT_LIST_DIR}/../../signal/exports.h
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${rows_headers})
 
 # A row is X(NAME, ORDINAL, RESULT, REFUSAL, [formula,] SLOTS...), the slots single letters.
+set(row_pattern "X\\([A-Za-z0-9_]+, *[0-9]+, *k(Integer|Floating), *-?[0-9]+, *")
+string(APPEND row_pattern "([a-z][a-z0-9_]+, *)?([sixc](, *[sixc])*)\\)")
 set(signatures "")
 foreach(header IN LISTS rows_headers)
   file(READ ${header} text)
@@ -20,8 +22,7 @@ foreach(header IN LISTS rows_headers)
     message(FATAL_ERROR "${header}: no export rows")
   endif()
   foreach(row IN LISTS rows)
-    if(NOT row MATCHES
-       "X\\([A-Za-z0-9_]+, *[0-9]+, *k(Integer|Floating), *-?[0-9]+, *([a-z][a-z0-9_]+, *)?([sixc](, *[sixc])*)\\)")
+    if(NOT row MATCHES "${row_pattern}")
       message(FATAL_ERROR "${header}: cannot read the export row '${row}'")
     endif()
     set(result k${CMAKE_MATCH_1})

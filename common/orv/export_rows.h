@@ -50,6 +50,10 @@
 #define ORV_ARG(kind, n) , p##n
 #define ORV_ARGS(...) ORV_TAIL(ORV_MAP(ORV_ARG, __VA_ARGS__))
 
+// float, float, float, float: the slots' types alone, for a definition that reads none.
+#define ORV_TYPE(kind, n) , ORV_SLOT_TYPE_##kind
+#define ORV_TYPES(...) ORV_TAIL(ORV_MAP(ORV_TYPE, __VA_ARGS__))
+
 // float p1, float p2, float p3: the slots a formula reads.
 #define ORV_READ_PARAM_s(n) , float p##n
 #define ORV_READ_PARAM_i(n) , std::int32_t p##n

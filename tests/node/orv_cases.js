@@ -1,16 +1,18 @@
-// Runs case files (docs/cases.md) with Node.js and koffi as the foreign caller: the exports
-// are declared from their C prototypes exactly as docs/calling.md shows, each is bound by
-// name and by ordinal, and both calls must give the bits of the expected result.
+// Runs case files (docs/cases.md) with Node.js and koffi as the foreign caller: each export
+// is declared from its C prototype, made from its row of the export table, bound by name
+// and by ordinal, and both calls must give the bits of the expected result. The
+// JavaScript block of docs/calling.md is run as well, and each export it declares must be
+// declared as its row says.
 //
-// usage: node orv_cases.js --out=FILE --source=DIR --code-ORVSIG32=N --code-ORVREC32=N
+// usage: node orv_cases.js --out=FILE --doc=PAGE --table-ORVSIG32=LIST --table-ORVREC32=LIST
 //                          LIBRARY=CASEFILE...
 //
 // The libraries are loaded by file name through the DLL search path, as a user's script
-// loads them. DIR is the source tree, whose export tables (signal/exports.h,
-// recover/exports.h) give each export's ordinal, argument slots and refusal value; N is a
-// library's caller code, from the build settings. Each CASEFILE runs against LIBRARY
-// (ORVSIG32 or ORVREC32). The failures and the closing tally go to FILE, not to standard
-// output, which Node loses under Wine when it is a pipe.
+// loads them. LIST is what `orvcall --list` prints for a library: its caller code, and
+// each export's ordinal, argument slots, result and refusal value, from the build's export
+// table. PAGE is docs/calling.md. Each CASEFILE runs against LIBRARY (ORVSIG32 or
+// ORVREC32). The failures and the closing tally go to FILE, not to standard output, which
+// Node loses under Wine when it is a pipe.
 //
 // What a JavaScript number cannot carry is not compared, and the tally says so:
 // - a single argument that is a signalling NaN turns quiet on its way to a double, so its
@@ -44,67 +46,36 @@ process.on('uncaughtException', (error) => {
   process.exit(1);
 });
 
-// The declarations of docs/calling.md, line for line.
 const koffi = require('koffi');
 
-// The same lines for the 32-bit and the 64-bit DLLs: koffi ignores __stdcall outside x86.
-const sig = koffi.load('ORVSIG32.dll');
-const ORVSIG32 = {
-  WEP: sig.func('int32_t __stdcall WEP(int32_t p1)'),
-  ORVMRO_D: sig.func('int32_t __stdcall ORVMRO_D(int32_t p1, int32_t p2, int32_t p3, int32_t p4, int32_t p5, float code)'),
-  ORVRATED: sig.func('double __stdcall ORVRATED(float p1, float p2, float p3, float code)'),
-  ORVVTD: sig.func('double __stdcall ORVVTD(int32_t p1, float p2, float p3, float p4, float p5, int32_t p6, int32_t p7, float code)'),
-  BENTRY: sig.func('double __stdcall BENTRY(float p1, float p2, float p3, float p4, float code)'),
-  BS0: sig.func('double __stdcall BS0(float p1, float p2, float p3, float p4, float p5, float p6, float code)'),
-  BS105: sig.func('double __stdcall BS105(float p1, float p2, float p3, float p4, float code)'),
-  BS201: sig.func('double __stdcall BS201(float p1, float p2, float p3, float p4, float p5, float code)'),
-  BS2: sig.func('double __stdcall BS2(float p1, float p2, float p3, float p4, float code)'),
-  DIFF: sig.func('double __stdcall DIFF(float p1, float p2, float code)'),
-  MIBAD: sig.func('double __stdcall MIBAD(float p1, float p2, float p3, float p4, float p5, float code)'),
-  SENTRY: sig.func('double __stdcall SENTRY(float p1, float p2, float p3, float p4, float code)'),
-  SIG101: sig.func('int32_t __stdcall SIG101(float p1, float p2, float p3, float code)'),
-  SIG102: sig.func('int32_t __stdcall SIG102(float p1, float p2, float p3, float p4, float p5, float p6, float code)'),
-  SIG103: sig.func('int32_t __stdcall SIG103(float p1, float p2, float p3, float p4, float p5, float p6, float code)'),
-  SIG301: sig.func('int32_t __stdcall SIG301(float p1, float p2, float p3, float p4, float p5, float p6, float code)'),
-  SIG302: sig.func('int32_t __stdcall SIG302(float p1, float p2, float p3, float p4, float p5, float p6, float code)'),
-  SS0: sig.func('double __stdcall SS0(float p1, float p2, float p3, float p4, float p5, float p6, float code)'),
-  SS105: sig.func('double __stdcall SS105(float p1, float p2, float p3, float p4, float code)'),
-  SS201: sig.func('double __stdcall SS201(float p1, float p2, float p3, float p4, float p5, float code)'),
-  SUMOF: sig.func('double __stdcall SUMOF(float p1, float p2, float code)'),
-};
-
-const rec = koffi.load('ORVREC32.dll');
-const ORVREC32 = {
-  WEP: rec.func('int32_t __stdcall WEP(int32_t p1)'),
-  RECOVER21: rec.func('int32_t __stdcall RECOVER21(int32_t line, float code)'),
-  RECOVER22: rec.func('int32_t __stdcall RECOVER22(int32_t line, float code)'),
-  RECOVER23: rec.func('int32_t __stdcall RECOVER23(int32_t line, float code)'),
-  RECOVER24: rec.func('int32_t __stdcall RECOVER24(int32_t line, float code)'),
-};
-
-// The same export bound by its ordinal: koffi takes the number where the name goes.
-function byOrdinal(library, ordinal, declared) {
-  return library.func('__stdcall', ordinal, declared.info.result, declared.info.arguments);
-}
-
 // ---------------------------------------------------------------------------------------
-// The export tables, read from their one home.
+// The export tables, as `orvcall --list` prints them from the build's own tables.
 
-// Rows {name, ordinal, slots, result, refusal}: slots as in exports.h (s single, i integer,
-// x unread, c caller code), result 'integer' or 'floating'.
-function readTable(header) {
+const KIND = { single: 's', integer: 'i', unread: 'x', code: 'c' };
+
+// Rows {name, ordinal, slots, result, refusal} and the caller code passed when a case
+// leaves it off: slots as in the tables (s single, i integer, x unread, c caller code),
+// result 'integer' or 'floating'.
+function readTable(file) {
+  const text = fs.readFileSync(file, 'utf8');
+  const code = text.match(/^caller code passed when it is left off: (\S+)\r?$/m);
   const rows = [];
-  const text = fs.readFileSync(header, 'utf8');
-  for (const m of text.matchAll(/\{"(\w+)", (\d+), "([sixc]*)", k(Integer|Floating), (-?\d+)\}/g)) {
-    rows.push({ name: m[1], ordinal: Number(m[2]), slots: m[3], result: m[4].toLowerCase(),
-                refusal: Number(m[5]) });
+  for (const m of text.matchAll(/^@(\d+) (\w+)\(([\w, ]*)\) -> (integer|floating)(?:, refused: (-?\d+))?\r?$/gm)) {
+    rows.push({ name: m[2], ordinal: Number(m[1]), slots: m[3].split(', ').map((k) => KIND[k]).join(''),
+                result: m[4], refusal: Number(m[5] ?? 0) });
   }
-  if (rows.length === 0) throw new Error(`no export table in ${header}`);
-  return rows;
+  if (code === null || rows.length === 0) throw new Error(`no export table in ${file}`);
+  return { code: code[1], rows };
 }
 
 const C_TYPE = { s: 'float', c: 'float', i: 'int32_t', x: 'int32_t', integer: 'int32_t',
                  floating: 'double' };
+
+// The C prototype of a row, as docs/calling.md writes them.
+function prototype(row) {
+  const params = [...row.slots].map((s, j) => `${C_TYPE[s]} ${s === 'c' ? 'code' : `p${j + 1}`}`);
+  return `${C_TYPE[row.result]} __stdcall ${row.name}(${params.join(', ')})`;
+}
 
 // What a declaration says against the table row: an empty list when they agree.
 function declarationProblems(row, declared) {
@@ -115,6 +86,15 @@ function declarationProblems(row, declared) {
   const want = `${C_TYPE[row.result]} ${row.name}(` +
     [...row.slots].map((s) => C_TYPE[s]).join(', ') + ')';
   return got === want ? [] : [`${row.name} is declared ${got}, its table row says ${want}`];
+}
+
+// The one js block of the section "## JavaScript" of PAGE, run as a user runs it: what
+// it declares, by library name, and its byOrdinal, which binds an export by its ordinal.
+function documentedDeclarations(page) {
+  const section = fs.readFileSync(page, 'utf8').match(/^## JavaScript\n([\s\S]*?)(?=^## |(?![\s\S]))/m);
+  const block = section && section[1].match(/^```js\n([\s\S]*?)^```/m);
+  if (!block) throw new Error(`${page} has no js block under '## JavaScript'`);
+  return new Function('require', `${block[1]}\nreturn { ORVSIG32, ORVREC32, byOrdinal };`)(require);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -232,10 +212,7 @@ function describeDouble(x) {
 // ---------------------------------------------------------------------------------------
 // The cases.
 
-const libraries = {
-  ORVSIG32: { declared: ORVSIG32, loaded: sig, table: 'signal/exports.h' },
-  ORVREC32: { declared: ORVREC32, loaded: rec, table: 'recover/exports.h' },
-};
+const libraries = { ORVSIG32: { file: 'ORVSIG32.dll' }, ORVREC32: { file: 'ORVREC32.dll' } };
 let nanResults = 0;
 const skippedExamples = [];
 
@@ -282,7 +259,7 @@ function runCase(library, words) {
 
   let ordinal = library.byOrdinal.get(row.name);
   if (ordinal === undefined) {
-    ordinal = byOrdinal(library.loaded, row.ordinal, declared);
+    ordinal = documented.byOrdinal(library.loaded, row.ordinal, declared);
     library.byOrdinal.set(row.name, ordinal);
   }
   const named = declared(...values);
@@ -333,23 +310,27 @@ function runCaseFile(library, file) {
   });
 }
 
+// Each export is declared from its row, loaded by file name; the documentation's block is
+// run too, and each of its declarations must say what the row says.
+const documented = documentedDeclarations(options.doc);
 for (const [name, library] of Object.entries(libraries)) {
   library.name = name;
-  library.rows = readTable(path.join(options.source, library.table));
-  const code = parseSingleBits(options[`code-${name}`] ?? '');
-  if (code === undefined) throw new Error(`--code-${name} is not a single`);
-  library.codeBits = code;
+  const table = readTable(options[`table-${name}`]);
+  library.rows = table.rows;
+  library.codeBits = parseSingleBits(table.code);
+  library.loaded = koffi.load(library.file);
+  library.declared = {};
+  for (const row of library.rows) library.declared[row.name] = library.loaded.func(prototype(row));
   library.byOrdinal = new Map();
-  // Every export of the table is declared as the table says, and nothing else is.
   for (const row of library.rows) {
-    for (const problem of declarationProblems(row, library.declared[row.name])) {
-      report.push(`${name}: ${problem}`);
+    for (const problem of declarationProblems(row, documented[name][row.name])) {
+      report.push(`${options.doc}: ${name}: ${problem}`);
       tally.failed += 1;
     }
   }
-  for (const key of Object.keys(library.declared)) {
+  for (const key of Object.keys(documented[name])) {
     if (!library.rows.some((r) => r.name === key)) {
-      report.push(`${name}: ${key} is declared but not in the table`);
+      report.push(`${options.doc}: ${name}: ${key} is declared but not in the table`);
       tally.failed += 1;
     }
   }

@@ -3,6 +3,9 @@
 # for some N above zero.
 #   -DWINE=loader -DNODE=node.exe -DMODULES=node_modules -DSCRIPT=orv_cases.js -DOUT=file
 #   -DDLL_DIRS=dir|dir -DARGS=arg|arg      (paths of this machine; Wine's drive Z: is /)
+#   -DORVCALL=orvcall.exe -DLIBRARIES=NAME=dll|NAME=dll
+# For each library of LIBRARIES, `orvcall --list` first writes the export table as the
+# build has it, which the script reads (--table-NAME=file).
 #   [-DORVPARAM=orvparam.exe -DPARAM_HOST_DIR=dir -DPARAM_CASES=file]
 # With ORVPARAM, the parameter files that PARAM_CASES reads are written first: for each
 # recovery export whose lines 1 to 8 it expects, with the library's own code, orvparam
@@ -66,6 +69,7 @@ windows_path(${MODULES} modules)
 set(ENV{NODE_PATH} "${modules}")
 
 string(REPLACE "|" ";" script_args "${ARGS}")
+string(REPLACE "|" ";" libraries "${LIBRARIES}")
 set(args "")
 foreach(arg IN LISTS script_args)
   # --name=/path and LIBRARY=/path name paths of this machine.
@@ -74,6 +78,18 @@ foreach(arg IN LISTS script_args)
     set(arg "${CMAKE_MATCH_1}${p}")
   endif()
   list(APPEND args "${arg}")
+endforeach()
+foreach(library IN LISTS libraries)
+  string(REGEX MATCH "^([^=]*)=(.*)$" library "${library}")
+  set(list_file ${OUT}.${CMAKE_MATCH_1}.list)
+  windows_path("${CMAKE_MATCH_2}" dll)
+  execute_process(COMMAND ${WINE} ${ORVCALL} --list ${dll} RESULT_VARIABLE status
+    OUTPUT_FILE ${list_file} ERROR_VARIABLE err)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "orvcall --list ${dll} failed (exit status ${status}):\n${err}")
+  endif()
+  windows_path(${list_file} table)
+  list(APPEND args "--table-${CMAKE_MATCH_1}=${table}")
 endforeach()
 windows_path(${SCRIPT} script)
 windows_path(${OUT} out_file)

@@ -1,48 +1,34 @@
 // A stand-in for ORVSIG32, with all its exports at their ordinals, whose SUMOF and DIFF break
 // the rule that a call leaves the caller's floating-point state as it found it, to show
 // that the host program notices: SUMOF changes the rounding mode, DIFF clears the pending
-// exception flags. The other exports return 0.
+// exception flags. Every export, one for each row of the export table, returns 0.
 #include <cfenv>
-#include <cstdint>
+#include <cstddef>
+#include <string_view>
 
+#include "exports.h"
 #include "orvsig32.h"
 
-extern "C" {
+namespace {
 
-ORVSIG32_API double ORVSIG32_CALL SUMOF(float p1, float p2, float) {
-  std::fesetround(FE_DOWNWARD);
-  return static_cast<double>(p1) + static_cast<double>(p2);
+template <std::size_t I>
+void change_state() {
+  constexpr std::string_view name = orv::sig::kExports[I].name;
+  if constexpr (name == "SUMOF") std::fesetround(FE_DOWNWARD);
+  if constexpr (name == "DIFF") std::feclearexcept(FE_ALL_EXCEPT);
 }
 
-ORVSIG32_API double ORVSIG32_CALL DIFF(float p1, float p2, float) {
-  std::feclearexcept(FE_ALL_EXCEPT);
-  return static_cast<double>(p1) - static_cast<double>(p2);
-}
+}  // namespace
 
-// clang-format off
-ORVSIG32_API std::int32_t ORVSIG32_CALL WEP(std::int32_t) { return 0; }
-ORVSIG32_API std::int32_t ORVSIG32_CALL ORVMRO_D(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t, float) { return 0; }
-ORVSIG32_API double ORVSIG32_CALL ORVRATED(float, float, float, float) { return 0; }
-ORVSIG32_API double ORVSIG32_CALL ORVVTD(std::int32_t, float, float, float, float, std::int32_t, std::int32_t, float) { return 0; }
-ORVSIG32_API double ORVSIG32_CALL BENTRY(float, float, float, float, float) { return 0; }
-ORVSIG32_API double ORVSIG32_CALL BS0(float, float, float, float, float, float, float) { return 0; }
-ORVSIG32_API double ORVSIG32_CALL BS105(float, float, float, float, float) { return 0; }
-ORVSIG32_API double ORVSIG32_CALL BS201(float, float, float, float, float, float) { return 0; }
-ORVSIG32_API double ORVSIG32_CALL BS2(float, float, float, float, float) { return 0; }
-ORVSIG32_API double ORVSIG32_CALL MIBAD(float, float, float, float, float, float) { return 0; }
-ORVSIG32_API double ORVSIG32_CALL SENTRY(float, float, float, float, float) { return 0; }
-ORVSIG32_API std::int32_t ORVSIG32_CALL SIG101(float, float, float, float) { return 0; }
-ORVSIG32_API std::int32_t ORVSIG32_CALL SIG102(float, float, float, float, float, float, float) { return 0; }
-ORVSIG32_API std::int32_t ORVSIG32_CALL SIG103(float, float, float, float, float, float, float) { return 0; }
-ORVSIG32_API std::int32_t ORVSIG32_CALL SIG301(float, float, float, float, float, float, float) { return 0; }
-ORVSIG32_API std::int32_t ORVSIG32_CALL SIG302(float, float, float, float, float, float, float) { return 0; }
-ORVSIG32_API double ORVSIG32_CALL SS0(float, float, float, float, float, float, float) { return 0; }
-ORVSIG32_API double ORVSIG32_CALL SS105(float, float, float, float, float) { return 0; }
-ORVSIG32_API double ORVSIG32_CALL SS201(float, float, float, float, float, float) { return 0; }
-// clang-format on
+#define STATE_CHANGER_EXPORT(name, ordinal, result, refusal, fn, ...)                     \
+  extern "C" ORV_RESULT_TYPE_##result ORVSIG32_CALL name(ORV_TYPES(__VA_ARGS__)) {     \
+    change_state<(ordinal) - 1>();                                                      \
+    return 0;                                                                           \
+  }
+ORVSIG32_ROWS(STATE_CHANGER_EXPORT)
 
 #if defined(_WIN32)
-int __attribute__((__stdcall__)) state_changer_entry(void*, unsigned long, void*) { return 1; }
+extern "C" int __attribute__((__stdcall__)) state_changer_entry(void*, unsigned long, void*) {
+  return 1;
+}
 #endif
-
-}  // extern "C"

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <limits>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 #include "bits.h"
 #include "fp_state.h"
 #include "orvsig32.h"
+#include "signal/exports.h"
 
 namespace orv::sig::test {
 namespace {
@@ -320,32 +322,63 @@ std::string hex(float x) {
   return text;
 }
 
-// Counts and shows the first few disagreements of one export.
+// The exports that a Tally below compares with their model. Each Tally<NAME> adds its
+// name when the program starts, whichever tests then run, and EveryExportHasOne fails for
+// an export that has none.
+std::set<std::string_view>& modelled() {
+  static std::set<std::string_view> names;
+  return names;
+}
+
+// An export's name as a template argument.
+template <std::size_t N>
+struct ExportName {
+  char text[N];
+  consteval ExportName(const char (&name)[N]) {
+    for (std::size_t i = 0; i < N; ++i) text[i] = name[i];
+  }
+  constexpr std::string_view view() const { return {text, N - 1}; }
+};
+
+// Counts and shows the first few disagreements of the export NAME with its model.
+template <ExportName Name>
 class Tally {
  public:
-  explicit Tally(const char* name) : name_(name) {}
-  ~Tally() { EXPECT_EQ(0, wrong_) << name_ << " disagrees on " << wrong_ << " inputs"; }
+  Tally() { (void)kListed; }
+  ~Tally() { EXPECT_EQ(0, wrong_) << kName << " disagrees on " << wrong_ << " inputs"; }
   template <typename R>
   void check(R expected, R actual, const std::vector<float>& args) {
     if (same(expected, actual)) return;
     if (++wrong_ <= 5) {
       std::string text;
       for (float a : args) text += hex(a) + " ";
-      ADD_FAILURE() << name_ << "(" << text << "): expected " << describe(double(expected))
+      ADD_FAILURE() << kName << "(" << text << "): expected " << describe(double(expected))
                     << ", library " << describe(double(actual));
     }
   }
 
  private:
+  static constexpr std::string_view kName = find_export(kExports, Name.view()).name;
+  static inline const bool kListed = modelled().insert(kName).second;
   static bool same(double a, double b) { return bits_of(a) == bits_of(b); }
   static bool same(std::int32_t a, std::int32_t b) { return a == b; }
-  const char* name_;
   int wrong_ = 0;
 };
 
+// WEP takes no caller code and has no formula to model: it always answers 1 (wep.cases).
+TEST(Models, EveryExportHasOne) {
+  for (const ExportEntry& e : kExports) {
+    if (e.has_code()) EXPECT_TRUE(modelled().contains(e.name)) << e.name << " has no model here";
+  }
+}
+
 TEST_P(Differential, BandSignals) {
   Inputs in(0x5167'0101);
-  Tally t101("SIG101"), t102("SIG102"), t103("SIG103"), t301("SIG301"), t302("SIG302");
+  Tally<"SIG101"> t101;
+  Tally<"SIG102"> t102;
+  Tally<"SIG103"> t103;
+  Tally<"SIG301"> t301;
+  Tally<"SIG302"> t302;
   for (int i = 0; i < kRounds; ++i) {
     const float p2 = in.any();
     const float p3 = in.any();
@@ -381,7 +414,8 @@ TEST_P(Differential, BandSignals) {
 
 TEST_P(Differential, EntryLevels) {
   Inputs in(0x5167'0005);
-  Tally tb("BENTRY"), ts("SENTRY");
+  Tally<"BENTRY"> tb;
+  Tally<"SENTRY"> ts;
   for (int i = 0; i < kRounds; ++i) {
     const float p1 = in.any();
     const float p2 = in.maybe_same(p1);
@@ -395,7 +429,12 @@ TEST_P(Differential, EntryLevels) {
 
 TEST_P(Differential, StopLevels) {
   Inputs in(0x5167'0105);
-  Tally b105("BS105"), s105("SS105"), b0("BS0"), s0("SS0"), b201("BS201"), s201("SS201");
+  Tally<"BS105"> b105;
+  Tally<"SS105"> s105;
+  Tally<"BS0"> b0;
+  Tally<"SS0"> s0;
+  Tally<"BS201"> b201;
+  Tally<"SS201"> s201;
   for (int i = 0; i < kRounds; ++i) {
     const float p1 = in.any();
     const float p2 = in.any();
@@ -431,7 +470,7 @@ TEST_P(Differential, StopLevels) {
 
 TEST_P(Differential, Selector) {
   Inputs in(0x5167'0002);
-  Tally t("BS2");
+  Tally<"BS2"> t;
   for (int i = 0; i < kRounds; ++i) {
     const float p1 = in.any();
     const float p2 = in.maybe_same(p1);
@@ -443,8 +482,12 @@ TEST_P(Differential, Selector) {
 
 TEST_P(Differential, Measures) {
   Inputs in(0x5167'0021);
-  Tally sum("SUMOF"), diff("DIFF"), mibad("MIBAD"), rated("ORVRATED"), vtd("ORVVTD"),
-      mro("ORVMRO_D");
+  Tally<"SUMOF"> sum;
+  Tally<"DIFF"> diff;
+  Tally<"MIBAD"> mibad;
+  Tally<"ORVRATED"> rated;
+  Tally<"ORVVTD"> vtd;
+  Tally<"ORVMRO_D"> mro;
   for (int i = 0; i < kRounds; ++i) {
     const float p1 = in.any();
     const float p2 = in.maybe_same(p1);

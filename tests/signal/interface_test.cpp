@@ -60,7 +60,7 @@ TEST(Interface, EveryExportRefusesWithItsRowsValue) {
   }
 }
 
-// WEP's answers are rows of gate.cases.
+// WEP's answers are rows of wep.cases.
 TEST(Interface, WepHasNoCode) { EXPECT_FALSE(find_export(kExports, "WEP").has_code()); }
 
 }  // namespace

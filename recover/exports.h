@@ -29,10 +29,7 @@ inline constexpr ExportEntry kExports[] = {ORVREC32_ROWS(ORVREC32_ENTRY)};
 #undef ORVREC32_ENTRY
 static_assert(table_is_well_formed(kExports));
 
-#define ORVREC32_DEF_ROW(name, ordinal) DefRow{#name, ordinal},
-inline constexpr DefRow kDefRows[] = {ORVREC32_DEF_EXPORTS(ORVREC32_DEF_ROW)};
-#undef ORVREC32_DEF_ROW
-static_assert(matches_def(kExports, kDefRows),
+static_assert(matches_def(kExports, {ORVREC32_DEF_EXPORTS(ORV_DEF_ROW)}),
               "the rows' names and ordinals must be those of orvrec32.def, in its order");
 
 }  // namespace orv::rec

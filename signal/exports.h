@@ -64,10 +64,7 @@ static_assert(table_is_well_formed(kExports));
 inline constexpr std::tuple kFormulas{ORV_TAIL(ORVSIG32_ROWS(ORVSIG32_FORMULA_POINTER))};
 #undef ORVSIG32_FORMULA_POINTER
 
-#define ORVSIG32_DEF_ROW(name, ordinal) DefRow{#name, ordinal},
-inline constexpr DefRow kDefRows[] = {ORVSIG32_DEF_EXPORTS(ORVSIG32_DEF_ROW)};
-#undef ORVSIG32_DEF_ROW
-static_assert(matches_def(kExports, kDefRows),
+static_assert(matches_def(kExports, {ORVSIG32_DEF_EXPORTS(ORV_DEF_ROW)}),
               "the rows' names and ordinals must be those of orvsig32.def, in its order");
 
 }  // namespace orv::sig

@@ -25,10 +25,8 @@ inline constexpr ExportEntry kExports[] = {ORVEMPTY_FLOORS(ORVEMPTY_ENTRY)};
 #undef ORVEMPTY_ENTRY
 static_assert(table_is_well_formed(kExports));
 
-#define ORVEMPTY_DEF_ROW(name, ordinal) DefRow{#name, ordinal},
-inline constexpr DefRow kDefRows[] = {ORVEMPTY_DEF_EXPORTS(ORVEMPTY_DEF_ROW)};
-#undef ORVEMPTY_DEF_ROW
-static_assert(matches_def(kExports, kDefRows), "the rows must be those of orvempty.def");
+static_assert(matches_def(kExports, {ORVEMPTY_DEF_EXPORTS(ORV_DEF_ROW)}),
+              "the rows must be those of orvempty.def");
 
 // The row of kExports whose name starts with PREFIX ("E_" or "R_") with the same arguments
 // and result as ENTRY; a compile error when there is none (orvempty.cmake could not read

@@ -53,6 +53,10 @@ struct DefRow {
   int ordinal;
 };
 
+// One export of a .def file as a DefRow, for the X-macro generated from the file
+// (orv_add_export_table): {LIB_DEF_EXPORTS(ORV_DEF_ROW)} is the file's list.
+#define ORV_DEF_ROW(name, ordinal) ::orv::DefRow{#name, ordinal},
+
 // Does TABLE list exactly the exports of DEF, at the same ordinals and in the same order?
 template <std::size_t N, std::size_t M>
 consteval bool matches_def(const ExportEntry (&table)[N], const DefRow (&def)[M]) {

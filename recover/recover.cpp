@@ -21,14 +21,13 @@ namespace {
 // Exact equality with the library's caller code, tested on the bits: no floating-point
 // operation, so no caller state can make it trap.
 static_assert(is_library_code(kCallerCode));
-bool caller_ok(float code) { return code_matches(code, kCallerCode); }
 
 // The four exports share one refusal value, the line result of a refused call.
 constexpr std::int32_t kRefused = static_cast<std::int32_t>(find_export(kExports, "RECOVER21").refusal);
 
 // FILE_INDEX 0 to 3 picks the export's subtrahends.
 std::int32_t recover(int file_index, const char* path, std::int32_t line, float code) {
-  const bool ok = caller_ok(code);
+  const bool ok = code_matches(code, kCallerCode);
   ParamFile file(path);
   TextStream stream(file.is_open() ? &ParamFile::read : nullptr, &file);
   LineReader reader(stream);

@@ -14,19 +14,10 @@
 
 namespace {
 
-std::string kind_name(char kind) {
-  switch (kind) {
-    case orv::kArgSingle: return "single";
-    case orv::kArgInteger: return "integer";
-    case orv::kArgUnread: return "unread";
-    default: return "code";
-  }
-}
-
 // "| 13 | `SIG101` | single, single, single, code | integer | 0 |" without the last column.
 std::string row_of(const orv::ExportEntry& e) {
   std::string args;
-  for (char k : e.args) args += (args.empty() ? "" : ", ") + kind_name(k);
+  for (char k : e.args) args += (args.empty() ? "" : ", ") + std::string(orv::slot_name(k));
   const std::string result = e.result == orv::ResultKind::kFloating ? "floating" : "integer";
   const std::string refused =
       e.has_code() ? std::to_string(static_cast<long long>(e.refusal)) : "none";

@@ -18,6 +18,16 @@ inline constexpr char kArgInteger = 'i';
 inline constexpr char kArgUnread = 'x';
 inline constexpr char kArgCode = 'c';
 
+// The word for a slot letter in the tables of the docs and of `orvcall --list`.
+constexpr std::string_view slot_name(char kind) {
+  switch (kind) {
+    case kArgSingle: return "single";
+    case kArgInteger: return "integer";
+    case kArgUnread: return "unread";
+    default: return "code";
+  }
+}
+
 enum class ResultKind { kInteger, kFloating };
 
 struct ExportEntry {

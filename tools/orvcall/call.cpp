@@ -18,15 +18,6 @@ std::optional<float> read_code(const LibraryTable& table, std::string_view text,
   return parse_single(text, &why);
 }
 
-const char* kind_name(char kind) {
-  switch (kind) {
-    case orv::kArgSingle: return "single";
-    case orv::kArgInteger: return "integer";
-    case orv::kArgUnread: return "unread";
-    default: return "code";
-  }
-}
-
 }  // namespace
 
 bool read_arguments(const LibraryTable& table, const orv::ExportEntry& entry,
@@ -123,7 +114,7 @@ std::string describe(const orv::ExportEntry& entry) {
   out += '(';
   for (std::size_t j = 0; j < entry.args.size(); ++j) {
     if (j != 0) out += ", ";
-    out += kind_name(entry.args[j]);
+    out += orv::slot_name(entry.args[j]);
   }
   out += ") -> ";
   out += entry.result == orv::ResultKind::kFloating ? "floating" : "integer";

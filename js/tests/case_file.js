@@ -155,8 +155,9 @@ export function parseCases(text, rows, codeBits, file = 'cases') {
 }
 
 const isInteger = (slot) => slot === 'i' || slot === 'x';
-// Can a JavaScript number carry these single bits to the package? Not a signalling NaN.
-const carried = (bits) => singleBits(singleFromBits(bits)) === bits;
+// Can a JavaScript number carry these single bits to the package? Not a signalling NaN:
+// whether one stays signalling on its way through a double depends on the engine's tier.
+const carried = (bits) => (bits & 0x7fc00000) !== 0x7f800000 || (bits & 0x003fffff) === 0;
 const numberOf = (slot, v) => (isInteger(slot) ? v : singleFromBits(v));
 
 function describe(row, got) {

@@ -1,20 +1,17 @@
 // The case files through the installed package in a headless browser, and the guide's
-// page. A server on 127.0.0.1 (a port the system picks) serves the package as a project
-// serves its node_modules, the case files and two pages; each page posts what it found
-// back to the server, and the browser is stopped once it has. The browser reaches nothing
-// else: its proxy is a closed port on 127.0.0.1, which loopback addresses bypass.
+// page: the server of browser_run.js serves the package, the case files and two pages,
+// and each page posts what it found back to it.
 //
 // Environment (set by CTest): ORV_BROWSER (chromium or firefox), ORV_BROWSER_PROGRAM,
 // ORV_WORK (a folder for the browser's profile), ORV_GUIDE (docs/javascript.md), and the
 // variables of package_under_test.js.
 import { test, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
-import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import http from 'node:http';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
 
+import { serve, visit as visitPage } from './browser_run.js';
 import { guidePage } from './guide.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -63,94 +60,16 @@ await fetch('/result/guide', { method: 'POST', body: JSON.stringify({ text }) })
 </script>
 `;
 
-const TYPES = { '.js': 'text/javascript', '.wasm': 'application/wasm', '.html': 'text/html',
-  '.json': 'application/json', '.cases': 'text/plain; charset=iso-8859-1' };
-
-const waiting = new Map();  // result name -> resolve
-const files = new Map([
-  ['/cases.html', { body: CASES_PAGE, type: TYPES['.html'] }],
-  ['/guide.html', { body: guide.html + REPORTER, type: TYPES['.html'] }],
+const files = [
+  ['/cases.html', { body: CASES_PAGE, type: 'text/html' }],
+  ['/guide.html', { body: guide.html + REPORTER, type: 'text/html' }],
   ['/tests/case_file.js', { file: path.join(here, 'case_file.js') }],
-  ['/cases.json', { body: JSON.stringify(caseFiles.map((f, i) => ({ name: path.basename(f), url: `/cases/${i}` }))), type: TYPES['.json'] }],
-]);
-caseFiles.forEach((f, i) => files.set(`/cases/${i}`, { file: f, type: TYPES['.cases'] }));
-for (const name of ['orv.js', 'glue.js', 'orv.wasm', 'package.json']) {
-  files.set(`/node_modules/orv/${name}`, { file: path.join(packageFolder, name) });
-}
-
-const server = http.createServer((request, response) => {
-  const url = new URL(request.url, 'http://127.0.0.1');
-  if (request.method === 'POST' && url.pathname.startsWith('/result/')) {
-    let body = '';
-    request.setEncoding('utf8');
-    request.on('data', (chunk) => { body += chunk; });
-    request.on('end', () => {
-      response.end('ok');
-      waiting.get(url.pathname.slice('/result/'.length))?.(JSON.parse(body));
-    });
-    return;
-  }
-  const entry = files.get(url.pathname);
-  if (request.method !== 'GET' || entry === undefined) {
-    response.writeHead(404).end();
-    return;
-  }
-  const body = entry.body ?? readFileSync(entry.file);
-  response.writeHead(200, { 'content-type': entry.type ?? TYPES[path.extname(entry.file)],
-    'cache-control': 'no-store' });
-  response.end(body);
-});
-await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-const origin = `http://127.0.0.1:${server.address().port}`;
+  ['/cases.json', { body: JSON.stringify(caseFiles.map((f, i) => ({ name: path.basename(f), url: `/cases/${i}` }))), type: 'application/json' }],
+  ...caseFiles.map((f, i) => [`/cases/${i}`, { file: f }]),
+];
+const server = await serve(files, packageFolder);
 after(() => server.close());
-
-// Command line of the browser for URL, with a fresh profile in DIR.
-function browserCommand(url, dir) {
-  if (browser === 'chromium') {
-    const args = ['--headless', '--disable-gpu', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', `--user-data-dir=${dir}`,
-      '--proxy-server=http://127.0.0.1:9'];
-    if (process.getuid?.() === 0) args.push('--no-sandbox');  // the sandbox refuses root
-    return { args: [...args, url], env: {} };
-  }
-  // Firefox: a profile whose preferences keep it from every background connection.
-  writeFileSync(path.join(dir, 'user.js'), [
-    ['network.proxy.type', 1], ['network.proxy.http', '"127.0.0.1"'], ['network.proxy.http_port', 9],
-    ['network.proxy.ssl', '"127.0.0.1"'], ['network.proxy.ssl_port', 9],
-    ['network.proxy.no_proxies_on', '"127.0.0.1"'],
-    ['network.captive-portal-service.enabled', false], ['network.connectivity-service.enabled', false],
-    ['app.update.auto', false], ['app.normandy.enabled', false], ['browser.safebrowsing.malware.enabled', false],
-    ['browser.safebrowsing.phishing.enabled', false], ['datareporting.policy.dataSubmissionEnabled', false],
-    ['toolkit.telemetry.reportingpolicy.firstRun', false], ['browser.shell.checkDefaultBrowser', false],
-    ['extensions.update.enabled', false], ['browser.startup.homepage_override.mstone', '"ignore"'],
-  ].map(([k, v]) => `user_pref("${k}", ${v});`).join('\n') + '\n');
-  return { args: ['--headless', '--no-remote', '--profile', dir, url], env: { HOME: dir, MOZ_HEADLESS: '1' } };
-}
-
-// Opens PAGE in a new browser with a fresh profile and gives what the page posts as NAME.
-async function visit(page, name) {
-  const dir = path.join(work, name);
-  rmSync(dir, { recursive: true, force: true });
-  mkdirSync(dir, { recursive: true });
-  const { args, env } = browserCommand(`${origin}${page}`, dir);
-  const child = spawn(program, args, { env: { ...process.env, ...env }, stdio: ['ignore', 'ignore', 'pipe'] });
-  let stderr = '';
-  child.stderr.on('data', (chunk) => { stderr = (stderr + chunk).slice(-4000); });
-  const exited = new Promise((resolve) => child.on('exit', resolve));
-  try {
-    return await new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error(`${browser} posted no result for ${page} in 120 s:\n${stderr}`)), 120_000);
-      child.on('exit', (status) => reject(new Error(`${browser} ended (${status}) before posting a result:\n${stderr}`)));
-      child.on('error', reject);
-      waiting.set(name, (value) => { clearTimeout(timer); resolve(value); });
-    });
-  } finally {
-    waiting.delete(name);
-    if (child.exitCode === null) child.kill('SIGTERM');
-    await Promise.race([exited, new Promise((resolve) => setTimeout(resolve, 5000))]);
-    if (child.exitCode === null && child.signalCode === null) child.kill('SIGKILL');
-  }
-}
+const visit = (page, name) => visitPage({ browser, program, work, server, page, name });
 
 test(`${browser}: every case file through the package, bit for bit`, async (t) => {
   const result = await visit('/cases.html', 'cases');

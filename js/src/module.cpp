@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 #include "signal/gate.h"
@@ -28,19 +29,26 @@ struct Slot {
   std::uint32_t step;
 };
 
+// Slot K's elements as its kind reads them, and the step from one to the next.
 template <char Kind>
-inline auto element(const Slot& slot, std::uint32_t i) {
+struct Column {
   using T = typename orv::ArgType<Kind>::type;
-  return reinterpret_cast<const T*>(slot.address)[i * slot.step];
-}
+  const T* data;
+  std::uint32_t step;
+  explicit Column(const Slot& slot)
+      : data(reinterpret_cast<const T*>(slot.address)), step(slot.step) {}
+  T operator[](std::uint32_t i) const { return data[i * step]; }
+};
 
-// Row I over N elements: out[i] is row I on element i of every slot.
+// Row I over N elements: out[i] is row I on element i of every slot. The columns are read
+// out of the slot table once, before the loop: the stores to OUT could otherwise alias it.
 template <std::size_t I>
 void map_row(const Slot* slots, void* out, std::uint32_t n) {
   auto* result = static_cast<orv::sig::ResultOf<I>*>(out);
   [&]<std::size_t... K>(std::index_sequence<K...>) {
+    const std::tuple columns{Column<kExports[I].args[K]>(slots[K])...};
     for (std::uint32_t i = 0; i < n; ++i) {
-      result[i] = orv::sig::evaluate<I>(element<kExports[I].args[K]>(slots[K], i)...);
+      result[i] = orv::sig::evaluate<I>(std::get<K>(columns)[i]...);
     }
   }(std::make_index_sequence<kExports[I].args.size()>{});
 }

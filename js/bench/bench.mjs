@@ -1,6 +1,6 @@
 // The benchmark of the package (not a test): node js/bench/bench.mjs [--chromium] [PACKAGE]
 // PACKAGE is the package folder, build/wasm/js/package by default (cmake --workflow
-// --preset wasm makes it). With --chromium the same benchmark also runs in headless
+// --preset wasm makes it); the caller code is read from the CMake cache of its build. With --chromium the same benchmark also runs in headless
 // Chromium, from a server on 127.0.0.1 that this program starts and stops. Prints the
 // tables of docs/benchmarks.md.
 import { readFileSync, mkdirSync } from 'node:fs';
@@ -17,7 +17,10 @@ const top = path.resolve(here, '../..');
 const args = process.argv.slice(2);
 const chromium = args.includes('--chromium');
 const folder = path.resolve(args.find((a) => !a.startsWith('--')) ?? path.join(top, 'build/wasm/js/package'));
-const code = Number(JSON.parse(readFileSync(path.join(folder, 'package.json'), 'utf8')).orvCallerCode ?? 731915);
+// The build's caller code, from the CMake cache of the build tree the package is in.
+const cache = path.resolve(folder, '../../CMakeCache.txt');
+const code = Number(readFileSync(cache, 'utf8').match(/^ORVSIG32_CALLER_CODE:STRING=(.*)$/m)?.[1]);
+if (!Number.isFinite(code)) throw new Error(`no ORVSIG32_CALLER_CODE in ${cache}`);
 
 const glue = await import(pathToFileURL(path.join(folder, 'glue.js')).href);
 const instance = await glue.instantiate();

@@ -202,7 +202,10 @@ export function bind(instance, arrayEntry = 'orv_map') {
           if (typeof a !== 'number') arrays = true;
           else if (integer[j] && (a | 0) !== a) throw integerError(names[j], a);
         }
-        return arrays ? mapArrays(args) : scalar(...args);
+        // A WebAssembly function ignores arguments beyond its own; explicit ones are
+        // faster than a spread.
+        return arrays ? mapArrays(args)
+          : scalar(args[0], args[1], args[2], args[3], args[4], args[5], args[6], args[7]);
       },
     }[name];
     Object.defineProperty(fn, 'length', { value: arity });

@@ -69,8 +69,13 @@ function describe(value) {
   }
 }
 
-const INTEGER_SAFE = [Int8Array, Uint8Array, Uint8ClampedArray, Int16Array, Uint16Array, Int32Array];
-const NUMBER_ARRAYS = [Float32Array, Float64Array, Uint32Array, ...INTEGER_SAFE];
+// Typed arrays by their tag, which holds for arrays of another realm (a frame) too: those
+// whose every element an integer slot takes as it is, and every one of numbers.
+const INTEGER_SAFE = new Set(['Int8Array', 'Uint8Array', 'Uint8ClampedArray', 'Int16Array',
+  'Uint16Array', 'Int32Array']);
+const NUMBER_ARRAYS = new Set(['Float32Array', 'Float64Array', 'Uint32Array', ...INTEGER_SAFE]);
+const typedArrayTag = (a) =>
+  (ArrayBuffer.isView(a) ? Object.prototype.toString.call(a).slice(8, -1) : undefined);
 
 // Binds the module's functions; ARRAY_ENTRY is the module's array entry that the arrays go
 // to (the benchmark binds orv_map_nowork, the same signature doing nothing, as its floor).
@@ -105,7 +110,7 @@ export function bind(instance, arrayEntry = 'orv_map') {
     function write(j, a, n, at) {
       const where = names[j];
       if (integer[j]) {
-        if (INTEGER_SAFE.some((T) => a instanceof T)) {
+        if (INTEGER_SAFE.has(typedArrayTag(a))) {
           i32.set(a, at);
           return;
         }
@@ -143,7 +148,7 @@ export function bind(instance, arrayEntry = 'orv_map') {
           words += 1;
           continue;
         }
-        if (!Array.isArray(a) && !NUMBER_ARRAYS.some((T) => a instanceof T)) {
+        if (!Array.isArray(a) && !NUMBER_ARRAYS.has(typedArrayTag(a))) {
           throw new TypeError(`${name}: ${names[j]} is ${describe(a)}: give a number, an array ` +
             'of numbers or a typed array (not BigInt64Array or BigUint64Array)');
         }

@@ -42,25 +42,46 @@ struct Column {
 
 // Row I over N elements: out[i] is row I on element i of every slot. The columns are read
 // out of the slot table once, before the loop: the stores to OUT could otherwise alias it.
+// A caller code that is one value for the whole array (the usual call) is read once too, so
+// that its test is made once, outside the loop.
 template <std::size_t I>
 void map_row(const Slot* slots, void* out, std::uint32_t n) {
+  static_assert(kExports[I].has_code());
+  constexpr std::size_t kCode = kExports[I].args.size() - 1;
   auto* result = static_cast<orv::sig::ResultOf<I>*>(out);
   [&]<std::size_t... K>(std::index_sequence<K...>) {
     const std::tuple columns{Column<kExports[I].args[K]>(slots[K])...};
-    for (std::uint32_t i = 0; i < n; ++i) {
-      result[i] = orv::sig::evaluate<I>(std::get<K>(columns)[i]...);
+    const Column<orv::kArgCode> codes(slots[kCode]);
+    if (codes.step == 0) {
+      const float code = codes[0];
+      for (std::uint32_t i = 0; i < n; ++i) {
+        result[i] = orv::sig::evaluate<I>(std::get<K>(columns)[i]..., code);
+      }
+    } else {
+      for (std::uint32_t i = 0; i < n; ++i) {
+        result[i] = orv::sig::evaluate<I>(std::get<K>(columns)[i]..., codes[i]);
+      }
     }
-  }(std::make_index_sequence<kExports[I].args.size()>{});
+  }(std::make_index_sequence<kCode>{});
+}
+
+// Row I when ORDINAL is its ordinal and it takes a caller code.
+template <std::size_t I>
+bool map_if_row(std::uint32_t ordinal, const Slot* slots, void* out, std::uint32_t n) {
+  if constexpr (kExports[I].has_code()) {
+    if (ordinal == static_cast<std::uint32_t>(kExports[I].ordinal)) {
+      map_row<I>(slots, out, n);
+      return true;
+    }
+  }
+  return false;
 }
 
 // The row of ORDINAL, when it takes a caller code; nothing for any other ordinal.
 template <std::size_t... I>
 void map_ordinal(std::uint32_t ordinal, const Slot* slots, void* out, std::uint32_t n,
                  std::index_sequence<I...>) {
-  (void)((kExports[I].has_code() && ordinal == static_cast<std::uint32_t>(kExports[I].ordinal)
-              ? (map_row<I>(slots, out, n), true)
-              : false) ||
-         ...);
+  (void)(map_if_row<I>(ordinal, slots, out, n) || ...);
 }
 
 constexpr std::size_t kRows = std::size(kExports);

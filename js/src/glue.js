@@ -69,13 +69,16 @@ function describe(value) {
   }
 }
 
-// Typed arrays by their tag, which holds for arrays of another realm (a frame) too: those
-// whose every element an integer slot takes as it is, and every one of numbers.
+// Typed arrays by their name, read from the array's internal slot by the getter behind
+// Symbol.toStringTag (undefined for anything else): no prototype and no own property can
+// change it, and it holds for arrays of another realm (a frame) too. Those whose every
+// element an integer slot takes as it is, and every one of numbers.
+const typedArrayName = Object.getOwnPropertyDescriptor(
+  Object.getPrototypeOf(Int8Array.prototype), Symbol.toStringTag).get;
 const INTEGER_SAFE = new Set(['Int8Array', 'Uint8Array', 'Uint8ClampedArray', 'Int16Array',
   'Uint16Array', 'Int32Array']);
 const NUMBER_ARRAYS = new Set(['Float32Array', 'Float64Array', 'Uint32Array', ...INTEGER_SAFE]);
-const typedArrayTag = (a) =>
-  (ArrayBuffer.isView(a) ? Object.prototype.toString.call(a).slice(8, -1) : undefined);
+const typedArrayTag = (a) => typedArrayName.call(a);
 
 // Binds the module's functions; ARRAY_ENTRY is the module's array entry that the arrays go
 // to (the benchmark binds orv_map_nowork, the same signature doing nothing, as its floor).

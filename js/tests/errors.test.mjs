@@ -3,11 +3,19 @@
 // and what they become.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import vm from 'node:vm';
 
 import { code, orv } from './package_under_test.js';
 
 const { SUMOF, DIFF, SIG101, ORVVTD, ORVMRO_D, BS0 } = orv;
 const C = code;
+
+// A typed array whose prototype and tag say it is of another kind.
+function posing(array, Kind) {
+  Object.setPrototypeOf(array, Kind.prototype);
+  Object.defineProperty(array, Symbol.toStringTag, { value: Kind.name });
+  return array;
+}
 
 // [what, call, error type, message]
 const BAD = [
@@ -46,6 +54,7 @@ const BAD = [
   ['a DataView', () => SUMOF(new DataView(new ArrayBuffer(8)), 1, C), TypeError, /^SUMOF: p1 is a DataView/],
   ['an ArrayBuffer', () => SUMOF(new ArrayBuffer(8), 1, C), TypeError, /^SUMOF: p1 is an ArrayBuffer/],
   ['an array-like object', () => SUMOF({ length: 1, 0: 1 }, 1, C), TypeError, /^SUMOF: p1 is an object/],
+  ['a Float64Array posing as an Int32Array', () => ORVMRO_D(posing(Float64Array.of(0.5), Int32Array), 0, 0, 0, 0, C), RangeError, /^ORVMRO_D: p1\[0\] is 0.5/],
 ];
 
 test('bad inputs throw, naming the export and the argument', async (t) => {
@@ -78,6 +87,7 @@ const TAKEN = [
   ['a code array: each element its own gate', () => [...SUMOF(1, 1, [C, C + 1])], [2, 0]],
   ['empty arrays give an empty result', () => SIG101([], 100, 13, C), new Int32Array(0)],
   ['numbers alone give a number', () => typeof SIG101(87, 100, 13, C), 'number'],
+  ['a typed array of another realm', () => [...SUMOF(vm.runInNewContext('Float32Array.of(1)'), 1, C)], [2]],
 ];
 
 test('what the package takes', async (t) => {

@@ -29,7 +29,7 @@ struct Slot {
   std::uint32_t step;
 };
 
-// Slot K's elements as its kind reads them, and the step from one to the next.
+// A slot's elements as its kind reads them, and the step from one to the next.
 template <char Kind>
 struct Column {
   using T = typename orv::ArgType<Kind>::type;

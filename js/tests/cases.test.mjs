@@ -17,6 +17,14 @@ test('the package offers every export but WEP, by name, with its arity', () => {
   for (const row of rows) assert.equal(orv[row.name].length, row.slots.length, row.name);
 });
 
+test('the module imports nothing, and the declarations name every function', () => {
+  const wasm = new WebAssembly.Module(readFileSync(path.join(process.env.ORV_PACKAGE, 'orv.wasm')));
+  assert.deepEqual(WebAssembly.Module.imports(wasm), []);
+  const declarations = readFileSync(path.join(process.env.ORV_PACKAGE, 'orv.d.ts'), 'utf8');
+  const declared = [...new Set([...declarations.matchAll(/^export function (\w+)\(/gm)].map((m) => m[1]))];
+  assert.deepEqual(declared.sort(), rows.map((r) => r.name).sort());
+});
+
 test('there are case files', () => assert.ok(caseFiles.length > 0));
 
 for (const file of caseFiles) {

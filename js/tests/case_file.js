@@ -9,8 +9,11 @@
 //              number cannot carry (a signalling NaN, which turns quiet) is skipped;
 //   'float32'  one call per export for all its cases, each single slot a Float32Array made
 //              from the bits (signalling NaNs included), each integer slot an Int32Array,
-//              and a slot that holds one value in every case passed as that number;
-//   'plain'    the same with plain arrays of numbers (signalling NaNs skipped).
+//              the caller code a number when it is the same in every case;
+//   'plain'    the same with plain arrays of numbers (signalling NaNs skipped), and every
+//              slot that holds one value in every case passed as that number (broadcast).
+// Between them they take each export through each of the module's loops: the code one
+// number or an array, every other slot an array (the loops' SIMD form) or some broadcast.
 // It returns {passed, skipped, failures: [text]}.
 //
 // The number syntax is that of tests/node/orv_cases.js, whose reader is bound to koffi
@@ -200,14 +203,15 @@ export function runCases(cases, functions, mode) {
     const { slots, floating } = group[0].row;
     const args = [...slots].map((slot, j) => {
       const column = group.map((c) => c.values[j]);
-      if (group.length > 1 && column.every((v) => v === column[0]) &&
+      const broadcast = mode === 'plain' || slot === 'c';
+      if (broadcast && group.length > 1 && column.every((v) => v === column[0]) &&
           (isInteger(slot) || carried(column[0]))) {
-        return numberOf(slot, column[0]);  // broadcast
+        return numberOf(slot, column[0]);
       }
       if (mode === 'plain') return column.map((v) => numberOf(slot, v));
       return isInteger(slot) ? Int32Array.from(column) : new Float32Array(Uint32Array.from(column).buffer);
     });
-    if (args.every((a) => typeof a === 'number')) args[0] = [args[0]].concat(Array(group.length - 1).fill(args[0]));
+    if (args.every((a) => typeof a === 'number')) args[0] = Array(group.length).fill(args[0]);
     const result = functions[name](...args);
     const expectedType = floating ? Float64Array : Int32Array;
     if (!(result instanceof expectedType) || result.length !== group.length) {

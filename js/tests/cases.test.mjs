@@ -44,3 +44,34 @@ for (const file of caseFiles) {
     });
   }
 }
+
+// The array loops (SIMD, and broadcast or not) against the scalar entries, element by
+// element, on random bit patterns: any single (NaNs, infinities, subnormals, zeros of
+// either sign), any integer, and the caller code right or one ulp off.
+test('array calls give the scalar calls\' bits on random arguments', () => {
+  let state = 0x2545f491;
+  const random32 = () => {
+    state ^= state << 13; state ^= state >>> 17; state ^= state << 5;
+    return state >>> 0;
+  };
+  const n = 4099;  // not a multiple of any vector width
+  const bits = (r, floating) => (floating ? new BigUint64Array(Float64Array.of(r).buffer)[0] : r);
+  for (const row of rows) {
+    const columns = [...row.slots].map((s) => {
+      if (s === 'i' || s === 'x') return Int32Array.from({ length: n }, () => random32() | 0);
+      const words = Uint32Array.from({ length: n }, () => {
+        const w = random32();
+        if (s === 'c') return (w & 1) ? codeBits : codeBits + 1;
+        // A quiet NaN in place of a signalling one, which a number could not carry.
+        return (w & 0x7fc00000) === 0x7f800000 && (w & 0x3fffff) !== 0 ? w | 0x400000 : w;
+      });
+      return new Float32Array(words.buffer);
+    });
+    const out = orv[row.name](...columns);
+    const wide = row.floating ? new BigUint64Array(out.buffer) : out;
+    for (let i = 0; i < n; i++) {
+      const scalar = orv[row.name](...columns.map((c) => c[i]));
+      assert.equal(wide[i], bits(scalar, row.floating), `${row.name} element ${i}`);
+    }
+  }
+});

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what the builds and tests need on a Debian machine, when run as root.
 # Each tool is installed only when it is missing, so a prepared machine is left alone.
-# Usage: scripts/install-deps.sh [native|win32|win64|aarch64|fuzz|all]   (default: all)
+# Usage: scripts/install-deps.sh [native|win32|win64|aarch64|fuzz|wasm|all]   (default: all)
 set -euo pipefail
 
 want=${1:-all}
@@ -51,6 +51,22 @@ if [ "$want" = fuzz ] || [ "$want" = all ]; then
   if ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
     packages+=(libclang-rt-dev)
   fi
+fi
+
+if [ "$want" = wasm ] || [ "$want" = all ]; then
+  # clang and lld for wasm32, with the standard headers of Debian's wasm32 libc++ and
+  # wasi-libc (nothing of them is linked); Node.js and npm for the package and its tests;
+  # the browsers of the browser tests.
+  if ! have clang++; then packages+=(clang); fi
+  if ! have wasm-ld; then packages+=(lld); fi
+  if [ ! -f /usr/include/wasm32-wasi/math.h ]; then packages+=(wasi-libc); fi
+  if ! ls /usr/lib/llvm-*/include/wasm32-wasi/c++/v1/tuple >/dev/null 2>&1; then
+    packages+=(libc++-14-dev-wasm32)
+  fi
+  if ! have node; then packages+=(nodejs); fi
+  if ! have npm; then packages+=(npm); fi
+  if ! have chromium; then packages+=(chromium); fi
+  if ! have firefox-esr; then packages+=(firefox-esr); fi
 fi
 
 if [ ${#packages[@]} -eq 0 ]; then

@@ -3,7 +3,8 @@
 # Wine, then the further presets listed below: the sanitizer builds, the aarch64 build under
 # qemu-user, "fuzz", the fuzz targets for a bounded time each (scripts/fuzz.sh), and
 # "reproducible", two builds of the libraries, tools and packages from copies of the source
-# at different paths, compared byte for byte (scripts/reproducible.sh).
+# at different paths, compared byte for byte (scripts/reproducible.sh), and "wasm", the
+# JavaScript package in WebAssembly, tested in Node.js and in headless browsers.
 # Installs what is missing first when run as root.
 # Usage: scripts/test.sh [PRESET...]      (default: every preset below)
 set -euo pipefail
@@ -11,7 +12,7 @@ cd "$(dirname "$0")/.."
 
 presets=("$@")
 if [ ${#presets[@]} -eq 0 ]; then
-  presets=(native win32 win64 asan tsan aarch64 fuzz reproducible)
+  presets=(native win32 win64 asan tsan aarch64 fuzz reproducible wasm)
 fi
 
 scripts/install-deps.sh all

@@ -21,13 +21,22 @@
 
 #include "orv/fp_control.h"
 
-#if defined(ORV_FP_CONTROL_GENERIC)
+#if defined(ORV_FP_CONTROL_GENERIC) && !defined(__wasm__)
 #include <cfenv>
 #endif
 
 namespace orv::fp {
 
-#if !defined(ORV_FP_CONTROL_GENERIC)
+#if defined(__wasm__)
+
+// WebAssembly has one floating-point environment, the default: round to nearest, no
+// traps, no flushing, and no state that a caller could change. The formula runs as it is.
+template <auto Formula, class... Args>
+inline auto in_default_environment(Args... args) {
+  return Formula(args...);
+}
+
+#elif !defined(ORV_FP_CONTROL_GENERIC)
 
 template <auto Formula, class... Args>
 inline auto in_default_environment(Args... args) {

@@ -1,0 +1,90 @@
+// The benchmark of the package (not a test): node js/bench/bench.mjs [--chromium] [PACKAGE]
+// PACKAGE is the package folder, build/wasm/js/package by default (cmake --workflow
+// --preset wasm makes it); the caller code is read from the CMake cache of its build. With --chromium the same benchmark also runs in headless
+// Chromium, from a server on 127.0.0.1 that this program starts and stops. Prints the
+// tables of docs/benchmarks.md.
+import { readFileSync, mkdirSync } from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { gzipSync } from 'node:zlib';
+
+import { runBenchmark } from './bench_core.js';
+import { serve, visit } from '../tests/browser_run.js';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const top = path.resolve(here, '../..');
+const args = process.argv.slice(2);
+const chromium = args.includes('--chromium');
+const folder = path.resolve(args.find((a) => !a.startsWith('--')) ?? path.join(top, 'build/wasm/js/package'));
+// The build's caller code, from the CMake cache of the build tree the package is in.
+const cache = path.resolve(folder, '../../CMakeCache.txt');
+const code = Number(readFileSync(cache, 'utf8').match(/^ORVSIG32_CALLER_CODE:STRING=(.*)$/m)?.[1]);
+if (!Number.isFinite(code)) throw new Error(`no ORVSIG32_CALLER_CODE in ${cache}`);
+
+const glue = await import(pathToFileURL(path.join(folder, 'glue.js')).href);
+const instance = await glue.instantiate();
+const rows = glue.readTable(instance);
+const node = runBenchmark({ orv: glue.bind(instance), floor: glue.bind(instance, 'orv_map_nowork'),
+  rows, code, now: () => performance.now() });
+
+const f = (x) => (x < 10 ? x.toFixed(2) : x.toFixed(1));
+const r = (x) => x.toFixed(2);
+function tables(title, result) {
+  const lines = [`### ${title}`, '', 'Array calls against the floor, ns per element:', ''];
+  const sizes = [...new Set(result.arrays.map((a) => a.n))];
+  lines.push(`| Export | ${sizes.map((n) => `${n.toExponential().replace('e+', ' × 10^')}: call | floor | ratio`).join(' | ')} |`);
+  lines.push(`|---|${sizes.map(() => '---|---|---').join('|')}|`);
+  for (const name of [...new Set(result.arrays.map((a) => a.name))]) {
+    const cells = sizes.map((n) => {
+      const a = result.arrays.find((x) => x.name === name && x.n === n);
+      return `${f(a.call)} | ${f(a.floor)} | ${r(a.call / a.floor)}`;
+    });
+    lines.push(`| ${name} | ${cells.join(' | ')} |`);
+  }
+  lines.push('', 'Against the same formula in plain JavaScript and the scalar calls, ns per element:', '');
+  lines.push('| Export | n | array call | plain JavaScript | ratio | scalar calls | same results |');
+  lines.push('|---|---|---|---|---|---|---|');
+  for (const h of result.hand) {
+    lines.push(`| ${h.name} | ${h.n} | ${f(h.call)} | ${f(h.hand)} | ${r(h.call / h.hand)} | ${f(h.scalar)} | ${h.agrees ? 'yes' : 'no'} |`);
+  }
+  return lines.join('\n');
+}
+
+const cpu = os.cpus()[0]?.model ?? 'unknown';
+console.log(`Machine: ${cpu}, ${os.cpus().length} cores; Node.js ${process.version}\n`);
+console.log('| File | Bytes | gzip -9 |\n|---|---|---|');
+for (const name of ['orv.wasm', 'glue.js', 'orv.js', 'orv.d.ts']) {
+  const bytes = readFileSync(path.join(folder, name));
+  console.log(`| ${name} | ${bytes.length} | ${gzipSync(bytes, { level: 9 }).length} |`);
+}
+console.log('');
+console.log(tables(`Node.js ${process.version}`, node));
+
+if (chromium) {
+  const work = path.join(top, 'build/wasm/js/bench');
+  mkdirSync(work, { recursive: true });
+  const page = `<!doctype html><meta charset="utf-8"><title>orv benchmark</title>
+<script type="module">
+import { bind, instantiate, readTable } from '/node_modules/orv/glue.js';
+import { runBenchmark } from '/bench_core.js';
+try {
+  const instance = await instantiate();
+  const result = runBenchmark({ orv: bind(instance), floor: bind(instance, 'orv_map_nowork'),
+    rows: readTable(instance), code: ${code}, now: () => performance.now() });
+  await fetch('/result/bench', { method: 'POST', body: JSON.stringify({ agent: navigator.userAgent, ...result }) });
+} catch (error) {
+  await fetch('/result/bench', { method: 'POST', body: JSON.stringify({ error: String(error?.stack ?? error) }) });
+}
+</script>`;
+  const server = await serve([['/bench.html', { body: page, type: 'text/html' }],
+    ['/bench_core.js', { file: path.join(here, 'bench_core.js') }]], folder);
+  try {
+    const result = await visit({ browser: 'chromium', program: 'chromium', work, server,
+      page: '/bench.html', name: 'bench', timeout: 900 });
+    if (result.error) throw new Error(result.error);
+    console.log('\n' + tables(result.agent.match(/HeadlessChrome\/[\d.]+/)?.[0] ?? result.agent, result));
+  } finally {
+    await server.close();
+  }
+}

@@ -1,0 +1,133 @@
+// The benchmark of the package, the same in Node.js and in a browser page. For every
+// export, at each size: the array call, against the floor: the same call bound to the
+// module's orv_map_nowork, an entry of the same signature that does no work, through the
+// same glue (argument checks, copies in and out, the result array). For a band signal
+// (SIG101), an entry level (BENTRY), a ratio (ORVRATED) and the two single operations
+// (DIFF, SUMOF): the same formula written by hand in plain JavaScript over the same typed
+// arrays, and the package's scalar function called once per element.
+// Every time is the fastest of several batches, in ns per element.
+
+// The formulas as a JavaScript user would write them by hand; no caller gate.
+const F01 = Math.fround(0.01);
+const HAND = {
+  SIG101(p1, p2, p3) {
+    const n = p1.length;
+    const out = new Int32Array(n);
+    for (let i = 0; i < n; i++) {
+      const f = p3[i] * 0.01;
+      const x = p1[i];
+      const b = p2[i];
+      out[i] = (1 - f) * b <= x && x <= (f + 1) * b ? 1 : -1;
+    }
+    return out;
+  },
+  BENTRY(p1, p2, p3, p4) {
+    const n = p1.length;
+    const out = new Float64Array(n);
+    for (let i = 0; i < n; i++) {
+      const r = (p1[i] - p2[i]) * p4[i] * F01 + p2[i];
+      out[i] = p3[i] > r ? p3[i] : r;
+    }
+    return out;
+  },
+  ORVRATED(p1, p2, p3) {
+    const n = p1.length;
+    const out = new Float64Array(n);
+    for (let i = 0; i < n; i++) {
+      const d = Math.fround(p1[i] - p2[i]);
+      out[i] = d === 0 ? 0 : 100 - ((p1[i] - p3[i]) / d) * 100;
+    }
+    return out;
+  },
+  DIFF(p1, p2) {
+    const n = p1.length;
+    const out = new Float64Array(n);
+    for (let i = 0; i < n; i++) out[i] = p1[i] - p2[i];
+    return out;
+  },
+  SUMOF(p1, p2) {
+    const n = p1.length;
+    const out = new Float64Array(n);
+    for (let i = 0; i < n; i++) out[i] = p1[i] + p2[i];
+    return out;
+  },
+};
+
+// Deterministic inputs: singles from 90 to 110, integers from 1 to 100, unread slots 0.
+function inputs(slots, n, code) {
+  let state = 0x9e3779b9;
+  const next = () => {
+    state ^= state << 13; state ^= state >>> 17; state ^= state << 5;
+    return (state >>> 0) / 2 ** 32;
+  };
+  return [...slots].map((s) => {
+    if (s === 'c') return code;
+    if (s === 'x') return 0;
+    if (s === 'i') return Int32Array.from({ length: n }, () => 1 + Math.floor(next() * 100));
+    return Float32Array.from({ length: n }, () => 90 + next() * 20);
+  });
+}
+
+// The fastest of BATCHES batches of calls of FN, each batch at least MIN_MS long, in ns
+// per element.
+function time(fn, n, now, { batches = 5, minMs = 40 } = {}) {
+  fn();
+  let reps = 1;
+  for (let t0 = now(); now() - t0 < minMs; reps *= 2) {
+    const s = now();
+    for (let r = 0; r < reps; r++) fn();
+    if (now() - s >= minMs) break;
+  }
+  let best = Infinity;
+  for (let b = 0; b < batches; b++) {
+    const s = now();
+    for (let r = 0; r < reps; r++) fn();
+    best = Math.min(best, (now() - s) / reps);
+  }
+  return (best * 1e6) / n;
+}
+
+// The loop a user writes around the scalar function: one call an element, the code a
+// number, the results into a typed array.
+function scalarLoop(fn, row, args, n) {
+  const [a, b, c, d] = args;
+  const Out = row.floating ? Float64Array : Int32Array;
+  const loops = {
+    3: () => { const out = new Out(n); for (let i = 0; i < n; i++) out[i] = fn(a[i], b[i], c); return out; },
+    4: () => { const out = new Out(n); for (let i = 0; i < n; i++) out[i] = fn(a[i], b[i], c[i], d); return out; },
+    5: () => {
+      const [, , , , code] = args;
+      const out = new Out(n);
+      for (let i = 0; i < n; i++) out[i] = fn(a[i], b[i], c[i], d[i], code);
+      return out;
+    },
+  };
+  return loops[row.slots.length];
+}
+
+const same = (a, b) => a.length === b.length &&
+  a.every((x, i) => Object.is(x, b[i]) || (Number.isNaN(x) && Number.isNaN(b[i])));
+
+// ORV and FLOOR: the package's functions bound to orv_map and to orv_map_nowork; ROWS the
+// module's table; NOW a clock in milliseconds.
+export function runBenchmark({ orv, floor, rows, code, now, sizes = [1e3, 1e5, 1e6] }) {
+  const arrays = [];
+  const hand = [];
+  for (const n of sizes) {
+    for (const row of rows) {
+      const args = inputs(row.slots, n, code);
+      const call = time(() => orv[row.name](...args), n, now);
+      const none = time(() => floor[row.name](...args), n, now);
+      arrays.push({ name: row.name, n, call, floor: none });
+      const byHand = HAND[row.name];
+      if (byHand === undefined) continue;
+      hand.push({
+        name: row.name, n, call,
+        hand: time(() => byHand(...args), n, now),
+        scalar: time(scalarLoop(orv[row.name], row, args, n), n, now, { batches: 3 }),
+        agrees: same(byHand(...args), orv[row.name](...args)),
+      });
+    }
+  }
+  return { arrays, hand };
+}

@@ -53,7 +53,7 @@ function tables(title, result) {
 
 const cpu = os.cpus()[0]?.model ?? 'unknown';
 console.log(`Machine: ${cpu}, ${os.cpus().length} cores; Node.js ${process.version}\n`);
-console.log('| File | Bytes | gzip -9 |\n|---|---|---|');
+console.log('| File | Bytes | gzipped |\n|---|---|---|');
 for (const name of ['orv.wasm', 'glue.js', 'orv.js', 'orv.d.ts']) {
   const bytes = readFileSync(path.join(folder, name));
   console.log(`| ${name} | ${bytes.length} | ${gzipSync(bytes, { level: 9 }).length} |`);

@@ -88,6 +88,7 @@ export function bind(instance, arrayEntry = 'orv_map') {
   const heap = wasm.__heap_base.value;  // 16-byte aligned
   const entry = wasm[arrayEntry];
   let buffer, i32, f32, f64;
+  let copying = false;  // an array call is copying its arguments into the scratch area
   function refresh() {
     buffer = memory.buffer;
     i32 = new Int32Array(buffer);
@@ -180,6 +181,22 @@ export function bind(instance, arrayEntry = 'orv_map') {
         }
         refresh();
       }
+      // The arguments are copied into the one scratch area of the module. A getter or a
+      // Proxy among the elements could call an export while that runs and overwrite what
+      // is copied already: such a call is refused rather than left to corrupt this one.
+      if (copying) {
+        throw new TypeError(`${name}: called while another array call was reading its ` +
+          'arguments (from a getter or a Proxy among them): call it before or after');
+      }
+      copying = true;
+      try {
+        return copyAndMap(args, table, at, out, n);
+      } finally {
+        copying = false;
+      }
+    }
+
+    function copyAndMap(args, table, at, out, n) {
       for (let j = 0; j < arity; j++) {
         const a = args[j];
         i32[table / 4 + 2 * j] = 4 * at;

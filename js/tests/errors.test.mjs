@@ -18,6 +18,13 @@ function posing(array, Kind) {
 }
 
 // [what, call, error type, message]
+// [1, ?, 3] whose second element, when read, runs CALL first.
+const calling = (call) => {
+  const a = [1, 0, 3];
+  Object.defineProperty(a, 1, { get() { call(); return 2; } });
+  return a;
+};
+
 const BAD = [
   ['too few arguments', () => SUMOF(1, 2), TypeError, /^SUMOF takes 3 arguments, SUMOF\(single, single, code\), not 2$/],
   ['too many arguments', () => SUMOF(1, 2, C, 4), TypeError, /^SUMOF takes 3 arguments.*not 4$/],
@@ -55,6 +62,7 @@ const BAD = [
   ['an ArrayBuffer', () => SUMOF(new ArrayBuffer(8), 1, C), TypeError, /^SUMOF: p1 is an ArrayBuffer/],
   ['an array-like object', () => SUMOF({ length: 1, 0: 1 }, 1, C), TypeError, /^SUMOF: p1 is an object/],
   ['a Float64Array posing as an Int32Array', () => ORVMRO_D(posing(Float64Array.of(0.5), Int32Array), 0, 0, 0, 0, C), RangeError, /^ORVMRO_D: p1\[0\] is 0.5/],
+  ['an array call from a getter of another one\'s element', () => SUMOF(calling(() => DIFF([1, 2], 1, C)), 10, C), TypeError, /^DIFF: called while another array call was reading its arguments/],
 ];
 
 test('bad inputs throw, naming the export and the argument', async (t) => {

@@ -498,6 +498,27 @@ bool add_row(PyObject* ufuncs, PyObject* floors) {
   }
 }
 
+// The export table as Python sees it: (name, ordinal, slots, result, refusal) per row.
+PyObject* table() {
+  PyObject* rows = PyTuple_New(static_cast<Py_ssize_t>(kRows));
+  if (rows == nullptr) return nullptr;
+  for (std::size_t i = 0; i < kRows; ++i) {
+    const orv::ExportEntry& e = kExports[i];
+    const bool floating = e.result == orv::ResultKind::kFloating;
+    PyObject* refusal = floating ? PyFloat_FromDouble(e.refusal)
+                                 : PyLong_FromLongLong(static_cast<long long>(e.refusal));
+    PyObject* row = Py_BuildValue("(s#is#sN)", e.name.data(), static_cast<Py_ssize_t>(e.name.size()),
+                                  e.ordinal, e.args.data(), static_cast<Py_ssize_t>(e.args.size()),
+                                  floating ? "floating" : "integer", refusal);
+    if (row == nullptr) {
+      Py_DECREF(rows);
+      return nullptr;
+    }
+    PyTuple_SET_ITEM(rows, static_cast<Py_ssize_t>(i), row);
+  }
+  return rows;
+}
+
 PyObject* accepts(PyObject*, PyObject* arg) {
   const double value = PyFloat_AsDouble(arg);
   if (value == -1.0 && PyErr_Occurred()) return nullptr;
@@ -537,7 +558,7 @@ PyMODINIT_FUNC PyInit__sig() {
     Py_DECREF(m);
     return nullptr;
   }
-  if (PyModule_AddObject(m, "floors", floors) < 0 ||
+  if (PyModule_AddObject(m, "floors", floors) < 0 || PyModule_AddObject(m, "table", table()) < 0 ||
       PyModule_AddStringConstant(m, "version", ORV_VERSION) < 0 ||
       PyModule_AddStringConstant(m, "commit", ORV_BUILD_COMMIT) < 0) {
     Py_DECREF(m);

@@ -72,11 +72,12 @@ def _export(index):
     def recover(line, code):
         lines, codes = _lines(name, line), _codes(name, code)
         lines, codes = np.broadcast_arrays(lines, codes)
-        lines = np.ascontiguousarray(lines, dtype=np.int32)
-        codes = np.ascontiguousarray(codes, dtype=np.float64)
+        shape = lines.shape
+        lines = np.ascontiguousarray(lines, dtype=np.int32).reshape(-1)
+        codes = np.ascontiguousarray(codes, dtype=np.float64).reshape(-1)
         out = np.empty(lines.shape, dtype=np.int32)
-        _rec.recover(index, lines.reshape(-1), codes.reshape(-1), out.reshape(-1))
-        return out[()] if out.ndim == 0 else out
+        _rec.recover(index, lines, codes, out)
+        return out.reshape(shape)[()]
 
     recover.__name__ = recover.__qualname__ = name
     recover.__doc__ = (f"{name}(line, code) -> int32: line 1 to 8 of scanfu2{index + 1}.dat, "

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -91,37 +92,39 @@ inline ResultOf<I> element(A... a) {
   }
 }
 
-// Slot J's value at element K. With CODE_KNOWN the code slot is the library's own code,
-// checked once for the loop; CONTIGUOUS makes the strides compile-time constants, so that
-// the compiler can vectorise the loop (the same operations in the same order in every
-// lane, so the same bits).
-template <std::size_t I, std::size_t J, class R, class N, bool CodeKnown, bool Contiguous>
-inline auto slot(char* const* args, const npy_intp* steps, npy_intp k) {
-  using T = In<I, J, R, N>;
+// What slot J passes for the element read from it. With CODE_KNOWN the code slot passes
+// the library's own code, checked once for the loop.
+template <std::size_t I, std::size_t J, bool CodeKnown, class T>
+inline auto slot_value(T value) {
   if constexpr (CodeKnown && kSlots<I>[J] == orv::kArgCode) {
     return orv::sig::kCallerCode;
-  } else if constexpr (Contiguous) {
-    return passed<kSlots<I>[J]>(reinterpret_cast<const T*>(args[J])[k]);
   } else {
-    return passed<kSlots<I>[J]>(*reinterpret_cast<const T*>(args[J] + k * steps[J]));
+    return passed<kSlots<I>[J]>(value);
   }
 }
 
+// The loop over N elements. CONTIGUOUS makes the strides compile-time constants, so that
+// the compiler can vectorise the loop (the same operations in the same order in every lane
+// give the same bits); the pointers are held in locals, which no store can change.
 template <std::size_t I, class R, class N, bool Floor, bool CodeKnown, bool Contiguous>
 void run(char* const* args, const npy_intp* steps, npy_intp n) {
   constexpr std::size_t S = kSlots<I>.size();
   using Out = ResultOf<I>;
   [&]<std::size_t... J>(std::index_sequence<J...>) {
+    const std::tuple<const In<I, J, R, N>*...> in{
+        reinterpret_cast<const In<I, J, R, N>*>(args[J])...};
     if constexpr (Contiguous) {
-      Out* out = reinterpret_cast<Out*>(args[S]);
+      Out* const out = reinterpret_cast<Out*>(args[S]);
       for (npy_intp k = 0; k < n; ++k) {
-        out[k] = element<I, Floor>(slot<I, J, R, N, CodeKnown, true>(args, steps, k)...);
+        out[k] = element<I, Floor>(slot_value<I, J, CodeKnown>(std::get<J>(in)[k])...);
       }
     } else {
-      char* out = args[S];
+      char* const out = args[S];
+      const std::array<npy_intp, S + 1> step{steps[J]..., steps[S]};
       for (npy_intp k = 0; k < n; ++k) {
-        *reinterpret_cast<Out*>(out + k * steps[S]) =
-            element<I, Floor>(slot<I, J, R, N, CodeKnown, false>(args, steps, k)...);
+        *reinterpret_cast<Out*>(out + k * step[S]) = element<I, Floor>(
+            slot_value<I, J, CodeKnown>(*reinterpret_cast<const In<I, J, R, N>*>(
+                reinterpret_cast<const char*>(std::get<J>(in)) + k * step[J]))...);
       }
     }
   }(std::make_index_sequence<S>{});

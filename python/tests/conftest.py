@@ -12,6 +12,7 @@ def pytest_addoption(parser):
     parser.addoption("--rec-code", type=float, required=True, help="ORVREC32 caller code")
     parser.addoption("--case", action="append", default=[], help="a signal case file")
     parser.addoption("--source", required=True, help="the source tree")
+    parser.addoption("--library", default="", help="the ORVSIG32 library of the same settings")
     parser.addoption("--param-dir", default="", help="parameter folder of the tested orv._rec")
 
 

@@ -164,8 +164,8 @@ def dask_scaling(code, elements, worker_counts):
     chunk = 10_000_000 if elements >= 10_000_000 else max(elements // 8, 1)
     tasks = max(elements // chunk, 1)
     print(f"\n### Dask: SIG101 over {tasks * chunk:.0e} elements, {tasks} tasks of {chunk:.0e}\n")
-    print("| workers | with SIG101, s | elements/s | inputs and sum only, s | SIG101's part, elements/s |")
-    print("|---|---|---|---|---|")
+    print("| workers | with SIG101, s | elements/s | inputs and sum only, s |")
+    print("|---|---|---|---|")
     for workers in worker_counts:
         with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
                           host="127.0.0.1", dashboard_address=None, silence_logs=40) as cluster, \
@@ -178,8 +178,7 @@ def dask_scaling(code, elements, worker_counts):
             t_work = best(lambda: run(True), 3)
             t_base = best(lambda: run(False), 3)
             n = tasks * chunk
-            part = n / (t_work - t_base) if t_work > t_base else float("inf")
-            print(f"| {workers} | {t_work:.2f} | {n / t_work:.3g} | {t_base:.2f} | {part:.3g} |")
+            print(f"| {workers} | {t_work:.2f} | {n / t_work:.3g} | {t_base:.2f} |")
 
 
 def main():

@@ -18,6 +18,7 @@
 #include <numpy/arrayobject.h>
 #include <numpy/ufuncobject.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -103,28 +104,63 @@ inline auto slot_value(T value) {
   }
 }
 
-// The loop over N elements. CONTIGUOUS makes the strides compile-time constants, so that
-// the compiler can vectorise the loop (the same operations in the same order in every lane
-// give the same bits); the pointers are held in locals, which no store can change.
-template <std::size_t I, class R, class N, bool Floor, bool CodeKnown, bool Contiguous>
-void run(char* const* args, const npy_intp* steps, npy_intp n) {
+// The loop over N elements laid out one after the other: the strides are compile-time
+// constants, so that the compiler can vectorise the loop (the same operations in the same
+// order in every lane give the same bits); the pointers are held in locals, which no store
+// can change.
+template <std::size_t I, class R, class N, bool Floor, bool CodeKnown>
+void run(char* const* args, npy_intp n) {
   constexpr std::size_t S = kSlots<I>.size();
   using Out = ResultOf<I>;
   [&]<std::size_t... J>(std::index_sequence<J...>) {
     const std::tuple<const In<I, J, R, N>*...> in{
         reinterpret_cast<const In<I, J, R, N>*>(args[J])...};
-    if constexpr (Contiguous) {
-      Out* const out = reinterpret_cast<Out*>(args[S]);
-      for (npy_intp k = 0; k < n; ++k) {
-        out[k] = element<I, Floor>(slot_value<I, J, CodeKnown>(std::get<J>(in)[k])...);
-      }
-    } else {
-      char* const out = args[S];
-      const std::array<npy_intp, S + 1> step{steps[J]..., steps[S]};
-      for (npy_intp k = 0; k < n; ++k) {
-        *reinterpret_cast<Out*>(out + k * step[S]) = element<I, Floor>(
-            slot_value<I, J, CodeKnown>(*reinterpret_cast<const In<I, J, R, N>*>(
-                reinterpret_cast<const char*>(std::get<J>(in)) + k * step[J]))...);
+    Out* const out = reinterpret_cast<Out*>(args[S]);
+    for (npy_intp k = 0; k < n; ++k) {
+      out[k] = element<I, Floor>(slot_value<I, J, CodeKnown>(std::get<J>(in)[k])...);
+    }
+  }(std::make_index_sequence<S>{});
+}
+
+// Any other layout (a broadcast scalar, every other element, a transposed view) in blocks:
+// each slot that is not laid out one after the other is copied into a buffer, the block
+// runs as above, and a result that is not is copied out.
+template <std::size_t I, class R, class N, bool Floor, bool CodeKnown>
+void run_in_blocks(char* const* args, const npy_intp* steps, npy_intp n) {
+  constexpr std::size_t S = kSlots<I>.size();
+  constexpr npy_intp kBlock = 256;
+  using Out = ResultOf<I>;
+  [&]<std::size_t... J>(std::index_sequence<J...>) {
+    std::tuple<std::array<In<I, J, R, N>, kBlock>...> buffers;
+    std::array<Out, kBlock> results;
+    for (npy_intp start = 0; start < n; start += kBlock) {
+      const npy_intp m = std::min(kBlock, n - start);
+      char* block[S + 1];
+      const auto gather = [&]<std::size_t K>(std::integral_constant<std::size_t, K>) {
+        using T = In<I, K, R, N>;
+        char* const first = args[K] + start * steps[K];
+        if ((CodeKnown && kSlots<I>[K] == orv::kArgCode) ||
+            steps[K] == static_cast<npy_intp>(sizeof(T))) {
+          block[K] = first;
+        } else {
+          T* const buffer = std::get<K>(buffers).data();
+          if (steps[K] == 0) {
+            std::fill_n(buffer, m, *reinterpret_cast<const T*>(first));  // a broadcast scalar
+          } else {
+            for (npy_intp k = 0; k < m; ++k) {
+              buffer[k] = *reinterpret_cast<const T*>(first + k * steps[K]);
+            }
+          }
+          block[K] = reinterpret_cast<char*>(buffer);
+        }
+      };
+      (gather(std::integral_constant<std::size_t, J>{}), ...);
+      char* const out = args[S] + start * steps[S];
+      const bool direct = steps[S] == static_cast<npy_intp>(sizeof(Out));
+      block[S] = direct ? out : reinterpret_cast<char*>(results.data());
+      run<I, R, N, Floor, CodeKnown>(block, m);
+      if (!direct) {
+        for (npy_intp k = 0; k < m; ++k) *reinterpret_cast<Out*>(out + k * steps[S]) = results[k];
       }
     }
   }(std::make_index_sequence<S>{});
@@ -195,17 +231,17 @@ void loop(char** args, const npy_intp* dimensions, const npy_intp* steps, void*)
         return;
       }
       if (contiguous<I, R, N, true>(steps)) {
-        run<I, R, N, Floor, true, true>(args, steps, n);
+        run<I, R, N, Floor, true>(args, n);
       } else {
-        run<I, R, N, Floor, true, false>(args, steps, n);
+        run_in_blocks<I, R, N, Floor, true>(args, steps, n);
       }
       return;
     }
   }
   if (contiguous<I, R, N, false>(steps)) {
-    run<I, R, N, Floor, false, true>(args, steps, n);
+    run<I, R, N, Floor, false>(args, n);
   } else {
-    run<I, R, N, Floor, false, false>(args, steps, n);
+    run_in_blocks<I, R, N, Floor, false>(args, steps, n);
   }
 }
 

@@ -42,6 +42,15 @@ def test_round_trip_and_per_call_reading(folder, rec_code):
     assert rec.RECOVER21(1, rec_code) == rec.show("RECOVER21").results[0]
 
 
+def test_write_keeps_the_link(folder):
+    real = folder / "real.dat"
+    real.write_bytes(b"")
+    os.symlink("real.dat", folder / "scanfu21.dat")
+    rec.write("RECOVER21", RESULTS)
+    assert os.readlink(folder / "scanfu21.dat") == "real.dat"
+    assert rec.read("RECOVER21", file=real) == tuple(RESULTS)
+
+
 def test_write_keeps_mode_and_refuses_read_only(folder):
     target = rec.write("RECOVER23", RESULTS)
     os.chmod(target, 0o640)

@@ -16,4 +16,10 @@ if(NOT DEFINED CACHE{Python3_EXECUTABLE} AND NOT DEFINED Python3_EXECUTABLE)
       "Python interpreter of the package orv and the Python tests")
   endif()
 endif()
-find_package(Python3 REQUIRED COMPONENTS Interpreter Development.Module NumPy)
+find_package(Python3 COMPONENTS Interpreter Development.Module NumPy)
+if(NOT Python3_FOUND)
+  message(FATAL_ERROR "The Python package orv needs a Python 3 with its headers and NumPy "
+    "(Debian: python3-dev python3-numpy; scripts/install-deps.sh native installs them), "
+    "found: '${Python3_EXECUTABLE}'. Choose another with -DPython3_EXECUTABLE=..., or "
+    "build without the package: -DORV_BUILD_PYTHON=OFF")
+endif()

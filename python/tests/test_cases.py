@@ -150,7 +150,7 @@ def read_cases(config):
 def pytest_generate_tests(metafunc):
     if "case" in metafunc.fixturenames:
         cases = read_cases(metafunc.config)
-        assert cases, "no case files given (--cases)"
+        assert cases, "no case files given (--case)"
         metafunc.parametrize("case", cases, ids=[c.where for c in cases])
     if "batch" in metafunc.fixturenames:
         by_export = {}

@@ -7,6 +7,7 @@
 #ifndef ORV_PYTHON_LOOP_ENVIRONMENT_H
 #define ORV_PYTHON_LOOP_ENVIRONMENT_H
 
+#include "orv/default_environment.h"
 #include "orv/fp_control.h"
 
 #if defined(ORV_FP_CONTROL_GENERIC) || !(defined(__x86_64__) || defined(__i386__))
@@ -73,6 +74,14 @@ class LoopEnvironment {
 };
 
 #endif
+
+// A double rounded to single precision as a host rounds what it passes: to nearest, in the
+// default environment, whatever the caller's. The value goes in and the result comes out
+// through asms that keep their order with the writes of the register.
+inline float to_single(double value) {
+  const LoopEnvironment environment;
+  return fp::pin(static_cast<float>(fp::pin(value)));
+}
 
 }  // namespace orv::python
 

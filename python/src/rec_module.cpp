@@ -52,12 +52,7 @@ PyObject* recover(PyObject*, PyObject* args) {
     const Recover call = kRecover[index];
     Py_BEGIN_ALLOW_THREADS
     for (Py_ssize_t k = 0; k < n; ++k) {
-      float single;
-      {
-        const orv::python::LoopEnvironment environment;
-        single = static_cast<float>(code[k]);
-      }
-      res[k] = call(line[k], single);
+      res[k] = call(line[k], orv::python::to_single(code[k]));
     }
     Py_END_ALLOW_THREADS
     result = Py_NewRef(Py_None);
@@ -192,12 +187,7 @@ PyObject* export_index(PyObject*, PyObject* arg) {
 PyObject* accepts(PyObject*, PyObject* arg) {
   const double value = PyFloat_AsDouble(arg);
   if (value == -1.0 && PyErr_Occurred()) return nullptr;
-  bool ok;
-  {
-    const orv::python::LoopEnvironment environment;
-    ok = orv::code_matches(static_cast<float>(value), orv::rec::kCallerCode);
-  }
-  return PyBool_FromLong(ok);
+  return PyBool_FromLong(orv::code_matches(orv::python::to_single(value), orv::rec::kCallerCode));
 }
 
 PyMethodDef kMethods[] = {

@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -308,43 +307,48 @@ int kind_order(char kind) {
 
 // Is the 0-d array's value exactly a single-precision number (no rounding at all, so that
 // NumPy's own conversion, in whatever environment the caller has, gives the same single)?
-// NaNs and subnormals are not: they go the way of the float64 loop.
+// Told from the bits, with no floating-point operation. NaNs and subnormals are not: they
+// go the way of the float64 loop, which rounds in the default environment.
+bool integer_is_single(std::uint64_t magnitude) {
+  while (magnitude != 0 && (magnitude & 1) == 0) magnitude >>= 1;
+  return magnitude < (std::uint64_t{1} << 24);  // the odd part fits the significand
+}
+
 bool exact_single(PyArrayObject* scalar) {
-  const orv::python::LoopEnvironment environment;  // no trap, no flag left behind
   const PyArray_Descr* d = PyArray_DESCR(scalar);
   const void* p = PyArray_DATA(scalar);
-  double v = 0;
-  switch (d->type_num) {
-    case NPY_DOUBLE: std::memcpy(&v, p, sizeof v); break;
-    case NPY_LONGDOUBLE: {
-      long double l;
-      std::memcpy(&l, p, sizeof l);
-      v = static_cast<double>(l);
-      if (static_cast<long double>(v) != l) return false;
-      break;
-    }
-    case NPY_LONG: case NPY_LONGLONG: case NPY_INT: {
-      std::int64_t i = 0;
-      if (d->elsize == 8) std::memcpy(&i, p, 8);
-      else { std::int32_t j; std::memcpy(&j, p, 4); i = j; }
-      v = static_cast<double>(i);
-      if (static_cast<std::int64_t>(v) != i) return false;
-      break;
-    }
-    case NPY_ULONG: case NPY_ULONGLONG: case NPY_UINT: {
-      std::uint64_t i = 0;
-      if (d->elsize == 8) std::memcpy(&i, p, 8);
-      else { std::uint32_t j; std::memcpy(&j, p, 4); i = j; }
-      v = static_cast<double>(i);
-      if (v >= 18446744073709551616.0 || static_cast<std::uint64_t>(v) != i) return false;
-      break;
-    }
-    default: return false;
+  if (d->type_num == NPY_DOUBLE) {
+    std::uint64_t bits;
+    std::memcpy(&bits, p, sizeof bits);
+    const int exponent = static_cast<int>((bits >> 52) & 0x7FF);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    if (exponent == 0x7FF) return fraction == 0;  // an infinity; not a NaN
+    if (exponent == 0) return fraction == 0;      // a zero; not a double subnormal
+    const int e = exponent - 1023;
+    return e >= -126 && e <= 127 && (fraction & ((std::uint64_t{1} << 29) - 1)) == 0;
   }
-  if (std::isnan(v)) return false;
-  const float f = static_cast<float>(v);
-  if (std::fpclassify(f) == FP_SUBNORMAL) return false;
-  return static_cast<double>(f) == v;
+  if ((d->kind == 'i' || d->kind == 'u') && (d->elsize == 4 || d->elsize == 8)) {
+    std::uint64_t magnitude;
+    if (d->kind == 'i') {
+      std::int64_t i;
+      if (d->elsize == 8) {
+        std::memcpy(&i, p, 8);
+      } else {
+        std::int32_t j;
+        std::memcpy(&j, p, 4);
+        i = j;
+      }
+      magnitude = i < 0 ? 0 - static_cast<std::uint64_t>(i) : static_cast<std::uint64_t>(i);
+    } else if (d->elsize == 8) {
+      std::memcpy(&magnitude, p, 8);
+    } else {
+      std::uint32_t j;
+      std::memcpy(&j, p, 4);
+      magnitude = j;
+    }
+    return integer_is_single(magnitude);
+  }
+  return false;
 }
 
 // Does the 0-d integer array's value fit 32 bits?
@@ -561,12 +565,7 @@ PyObject* table() {
 PyObject* accepts(PyObject*, PyObject* arg) {
   const double value = PyFloat_AsDouble(arg);
   if (value == -1.0 && PyErr_Occurred()) return nullptr;
-  bool ok;
-  {
-    const orv::python::LoopEnvironment environment;
-    ok = orv::sig::caller_ok(static_cast<float>(value));
-  }
-  return PyBool_FromLong(ok);
+  return PyBool_FromLong(orv::sig::caller_ok(orv::python::to_single(value)));
 }
 
 PyMethodDef kMethods[] = {

@@ -16,6 +16,15 @@ if ! have g++; then packages+=(g++); fi
 if ! have python3; then packages+=(python3); fi
 if [ ! -f /usr/include/gtest/gtest.h ]; then packages+=(libgtest-dev libgmock-dev); fi
 
+if [ "$want" = native ] || [ "$want" = all ]; then
+  # The Python package orv and its tests (python/), for Debian's /usr/bin/python3.
+  for p in python3-dev python3-numpy python3-pandas python3-dask python3-distributed \
+           python3-pytest python3-matplotlib python3-setuptools python3-build python3-wheel \
+           python3-venv; do
+    if ! dpkg -s "$p" >/dev/null 2>&1; then packages+=("$p"); fi
+  done
+fi
+
 if [ "$want" = win32 ] || [ "$want" = all ]; then
   if ! have i686-w64-mingw32-g++-posix && ! have i686-w64-mingw32-g++; then
     packages+=(g++-mingw-w64-i686)

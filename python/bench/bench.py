@@ -1,0 +1,206 @@
+#!/usr/bin/env python3
+"""Benchmark of the orv ufuncs (not a test): everything side by side in one run.
+
+usage: PYTHONPATH=build/native/python/package /usr/bin/python3 python/bench/bench.py \
+           --library=build/native/signal/libORVSIG32.so --code=731915 [--quick]
+
+- every ufunc against the floor of its signature in the same module (orv._sig.floors: the
+  same loops doing no work), per element, at 10^3, 10^5 and 10^7 elements;
+- the ctypes call per element of examples/python against the library LIBRARY (10^3 calls);
+- NumPy expressions of the same formulas, temporaries and all, for a band signal (SIG101),
+  an entry level (BENTRY) and a ratio (ORVRATED), with whether they give the same bits;
+- Dask: a dask.distributed cluster of 1, 2 and 4 worker processes (one thread each) on
+  127.0.0.1 over DASK_ELEMENTS elements (10^8), each task making its inputs, running SIG101
+  and summing, against the same tasks without the ufunc.
+
+Each figure is the best of several runs. Prints Markdown tables.
+"""
+import argparse
+import ctypes
+import os
+import platform
+import time
+
+import numpy as np
+
+import orv
+from orv import sig
+from orv._sig import floors
+
+rng = np.random.default_rng(5)
+
+
+def best(fn, repeat, number=1):
+    """The best time of REPEAT runs of NUMBER calls, per call, in seconds."""
+    times = []
+    for _ in range(repeat):
+        t = time.perf_counter()
+        for _ in range(number):
+            fn()
+        times.append((time.perf_counter() - t) / number)
+    return min(times)
+
+
+def inputs(row, n):
+    """Realistic arguments: prices near 100, percentages, small integers; the code broadcast."""
+    args = []
+    for j, slot in enumerate(row.slots):
+        if slot == "s":
+            args.append(rng.uniform(90, 110, n).astype(np.float32) if j < 2
+                        else rng.uniform(0, 20, n).astype(np.float32))
+        elif slot in "ix":
+            args.append(rng.integers(1, 100, n, dtype=np.int32))
+    return args
+
+
+def repeats(n):
+    return (7, 200) if n <= 1_000 else (7, 5) if n <= 100_000 else (3, 1)
+
+
+def ufuncs_vs_floor(code, sizes):
+    print("\n### Every ufunc against the no-work floor of its signature (ns per element)\n")
+    print("| ufunc | " + " | ".join(f"10^{len(str(n)) - 1} | ratio" for n in sizes) + " |")
+    print("|---|" + "---|---|" * len(sizes))
+    code = np.float32(code)
+    for row in sig.TABLE:
+        if row.name not in sig.EXPORTS:
+            continue
+        cells = []
+        for n in sizes:
+            args = inputs(row, n) + [code]
+            work, floor = getattr(sig, row.name), floors[row.name]
+            out = np.empty(n, np.float64 if row.result == "floating" else np.int32)
+            r, k = repeats(n)
+            t_work = best(lambda: work(*args, out=out), r, k) / n * 1e9
+            t_floor = best(lambda: floor(*args, out=out), r, k) / n * 1e9
+            cells += [f"{t_work:.2f}", f"{t_work / t_floor:.2f}"]
+        print(f"| {row.name} | " + " | ".join(cells) + " |")
+
+
+def ctypes_vs_ufunc(library, code):
+    print("\n### The ctypes call per element against the ufunc (ns per element)\n")
+    lib = ctypes.CDLL(library)
+    print("| export | ctypes, 10^3 calls | ufunc, 10^3 | ufunc, 10^5 | ctypes / ufunc (10^3) | ctypes / ufunc (10^5) |")
+    print("|---|---|---|---|---|---|")
+    for name in ("SIG101", "BENTRY", "ORVRATED", "SS0"):
+        row = next(r for r in sig.TABLE if r.name == name)
+        fn = getattr(lib, name)
+        fn.argtypes = [ctypes.c_float if s in "sc" else ctypes.c_int32 for s in row.slots]
+        fn.restype = ctypes.c_double if row.result == "floating" else ctypes.c_int32
+        small = inputs(row, 1000)
+        columns = [a.tolist() for a in small]
+        calls = list(zip(*columns))
+
+        def per_call():
+            for values in calls:
+                fn(*values, code)
+
+        t_ctypes = best(per_call, 5) / 1000 * 1e9
+        ufunc = getattr(sig, name)
+        t_small = best(lambda: ufunc(*small, np.float32(code)), 7, 200) / 1000 * 1e9
+        big = inputs(row, 100_000)
+        t_big = best(lambda: ufunc(*big, np.float32(code)), 7, 5) / 100_000 * 1e9
+        print(f"| {name} | {t_ctypes:.0f} | {t_small:.2f} | {t_big:.2f} | "
+              f"{t_ctypes / t_small:.0f} | {t_ctypes / t_big:.0f} |")
+
+
+# The formulas as a user would write them with NumPy, in double precision from the singles.
+def numpy_sig101(p1, p2, p3):
+    f = p3.astype(np.float64) * 0.01
+    w2 = p2.astype(np.float64)
+    w1 = p1.astype(np.float64)
+    return np.where(((1.0 - f) * w2 <= w1) & (w1 <= (f + 1.0) * w2), 1, -1).astype(np.int32)
+
+
+def numpy_bentry(p1, p2, p3, p4):
+    w2 = p2.astype(np.float64)
+    r = (p1.astype(np.float64) - w2) * p4.astype(np.float64) * np.float64(np.float32(0.01)) + w2
+    w3 = p3.astype(np.float64)
+    return np.where(w3 > r, w3, r)
+
+
+def numpy_orvrated(p1, p2, p3):
+    w1 = p1.astype(np.float64)
+    d = (w1 - p2.astype(np.float64)).astype(np.float32).astype(np.float64)
+    with np.errstate(divide="ignore", invalid="ignore"):
+        r = 100.0 - (w1 - p3.astype(np.float64)) / d * 100.0
+    return np.where(d == 0.0, 0.0, r)
+
+
+def numpy_vs_ufunc(code, sizes):
+    print("\n### NumPy expressions of the same formulas against the ufunc (ns per element)\n")
+    print("| formula | " + " | ".join(f"NumPy 10^{len(str(n)) - 1} | ufunc | NumPy / ufunc"
+                                       for n in sizes) + " | same bits |")
+    print("|---|" + "---|---|---|" * len(sizes) + "---|")
+    for name, expression in (("SIG101", numpy_sig101), ("BENTRY", numpy_bentry),
+                             ("ORVRATED", numpy_orvrated)):
+        row = next(r for r in sig.TABLE if r.name == name)
+        cells, same = [], True
+        for n in sizes:
+            args = inputs(row, n)
+            ufunc = getattr(sig, name)
+            r, k = repeats(n)
+            t_numpy = best(lambda: expression(*args), r, k) / n * 1e9
+            t_ufunc = best(lambda: ufunc(*args, np.float32(code)), r, k) / n * 1e9
+            same = same and expression(*args).tobytes() == ufunc(*args, np.float32(code)).tobytes()
+            cells += [f"{t_numpy:.2f}", f"{t_ufunc:.2f}", f"{t_numpy / t_ufunc:.1f}"]
+        print(f"| {name} | " + " | ".join(cells) + f" | {'yes' if same else 'no'} |")
+
+
+def block(seed, n, code, work):
+    """One Dask task: make N inputs from SEED, run SIG101 on them (when WORK), sum."""
+    base = np.float32(seed % 97)
+    p1 = np.linspace(90, 110, n, dtype=np.float32) + base
+    p2 = np.full(n, 100, np.float32) + base
+    if not work:
+        return int(p1.sum() > p2.sum())
+    return int(sig.SIG101(p1, p2, np.float32(13), np.float32(code)).sum())
+
+
+def dask_scaling(code, elements, worker_counts):
+    import dask
+    from dask.distributed import Client, LocalCluster
+
+    chunk = 10_000_000 if elements >= 10_000_000 else max(elements // 8, 1)
+    tasks = max(elements // chunk, 1)
+    print(f"\n### Dask: SIG101 over {tasks * chunk:.0e} elements, {tasks} tasks of {chunk:.0e}\n")
+    print("| workers | with SIG101, s | elements/s | inputs and sum only, s |")
+    print("|---|---|---|---|")
+    for workers in worker_counts:
+        with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
+                          host="127.0.0.1", dashboard_address=None, silence_logs=40) as cluster, \
+                Client(cluster) as client:
+            def run(work):
+                parts = [dask.delayed(block)(i, chunk, code, work) for i in range(tasks)]
+                return dask.compute(*parts, scheduler=client)
+
+            run(True)  # warm the workers: imports, first pages
+            t_work = best(lambda: run(True), 3)
+            t_base = best(lambda: run(False), 3)
+            n = tasks * chunk
+            print(f"| {workers} | {t_work:.2f} | {n / t_work:.3g} | {t_base:.2f} |")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--library", required=True, help="libORVSIG32.so of the same settings")
+    parser.add_argument("--code", type=float, required=True, help="the ORVSIG32 caller code")
+    parser.add_argument("--dask-elements", type=float, default=1e8)
+    parser.add_argument("--workers", default="1,2,4")
+    parser.add_argument("--quick", action="store_true", help="small sizes, to try the script")
+    args = parser.parse_args()
+    if not sig.accepts(args.code):
+        parser.error("that is not this build's ORVSIG32 caller code")
+    sizes = [1_000, 10_000] if args.quick else [1_000, 100_000, 10_000_000]
+    print(f"orv {orv.__version__} ({orv.settings['commit'][:12]}), NumPy {np.__version__}, "
+          f"Python {platform.python_version()}, {platform.machine()}, "
+          f"{os.cpu_count()} logical CPUs")
+    ufuncs_vs_floor(args.code, sizes)
+    ctypes_vs_ufunc(args.library, args.code)
+    numpy_vs_ufunc(args.code, sizes)
+    elements = 1e6 if args.quick else args.dask_elements
+    dask_scaling(args.code, int(elements), [int(w) for w in args.workers.split(",")])
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,225 @@
+"""The ORVREC32 recovery exports and their parameter files.
+
+RECOVER21(line, code) ... RECOVER24(line, code) are the library's exports over scalars or
+arrays (broadcast together): each element is one call, which opens the export's parameter
+file in this build's folder (orv.settings["ORVREC32_PARAM_DIR"]), reads and decodes it,
+closes it and returns the line asked for. Nothing is cached.
+
+write(), show() and read() handle the files as the parameter tool does, through its own
+implementation: write replaces a file atomically (mode and links kept, a read-only file
+refused unless forced, the folder flushed); show says what the export returns from a file
+and what is wrong with each line; read returns the eight results of a well-formed file
+and raises otherwise.
+"""
+import dataclasses
+import errno
+import operator
+import os
+import stat
+
+import numpy as np
+
+from . import _rec
+from ._rec import accepts
+
+EXPORTS = ("RECOVER21", "RECOVER22", "RECOVER23", "RECOVER24")
+_INT32 = (-2**31, 2**31 - 1)
+
+
+class ParamFileError(ValueError):
+    """A parameter file that is not well-formed; .report is what show() says of it."""
+
+    def __init__(self, message, report):
+        super().__init__(message)
+        self.report = report
+
+
+def _index(export):
+    index = _rec.export_index(export) if isinstance(export, str) else None
+    if index is None:
+        raise ValueError(f"{export!r} is not a recovery export: use RECOVER21, RECOVER22, "
+                         "RECOVER23 or RECOVER24")
+    return index
+
+
+def _lines(name, line):
+    a = np.asarray(line)
+    if a.dtype.kind == "O" and a.ndim == 0 and isinstance(a[()], int):
+        raise OverflowError(f"{name}: argument line is {a[()]}, outside the 32-bit integer "
+                            "range -2147483648 to 2147483647")
+    if a.dtype.kind not in "biu":
+        raise TypeError(f"{name}(line, code) takes an integer line (int32, or int64 within "
+                        f"the 32-bit range); line is an array of {a.dtype}")
+    if a.size and a.dtype.itemsize >= 4:
+        for v in (a.min(), a.max()):
+            if not _INT32[0] <= int(v) <= _INT32[1]:
+                raise OverflowError(f"{name}: argument line is {int(v)}, outside the 32-bit "
+                                    "integer range -2147483648 to 2147483647")
+    return a
+
+
+def _codes(name, code):
+    a = np.asarray(code)
+    if a.dtype.kind not in "biuf":
+        raise TypeError(f"{name}(line, code) takes a single-precision code (float32, or "
+                        f"float64 and integers rounded to it); code is an array of {a.dtype}")
+    return a
+
+
+def _export(index):
+    name = EXPORTS[index]
+
+    def recover(line, code):
+        lines, codes = _lines(name, line), _codes(name, code)
+        lines, codes = np.broadcast_arrays(lines, codes)
+        shape = lines.shape
+        lines = np.ascontiguousarray(lines, dtype=np.int32).reshape(-1)
+        codes = np.ascontiguousarray(codes, dtype=np.float64).reshape(-1)
+        out = np.empty(lines.shape, dtype=np.int32)
+        _rec.recover(index, lines, codes, out)
+        return out.reshape(shape)[()]
+
+    recover.__name__ = recover.__qualname__ = name
+    recover.__doc__ = (f"{name}(line, code) -> int32: line 1 to 8 of scanfu2{index + 1}.dat, "
+                       "less its subtrahend; 0 for a refused code or a line outside 1 to 8.")
+    return recover
+
+
+RECOVER21, RECOVER22, RECOVER23, RECOVER24 = (_export(i) for i in range(4))
+
+
+def path(export, dir=None):
+    """The path of the export's parameter file in DIR (by default this build's folder)."""
+    return _rec.param_path(_index(export), _rec.param_dir if dir is None else os.fspath(dir))
+
+
+def _check_folder(dir):
+    try:
+        st = os.stat(dir)
+    except FileNotFoundError:
+        raise FileNotFoundError(errno.ENOENT, f"the folder {dir} does not exist; nothing was "
+                                "written: make it (see docs/recover.md) or pass dir=", dir)
+    if not stat.S_ISDIR(st.st_mode):
+        raise NotADirectoryError(errno.ENOTDIR, f"{dir} is not a folder; nothing was written",
+                                 dir)
+
+
+def write(export, results, *, dir=None, force=False):
+    """Replaces the export's parameter file by one from which it returns RESULTS[k-1] for
+    line k: eight 32-bit integers. Returns the path written.
+
+    The file is written beside the old one and renamed over it, so a call reads one file
+    or the other whole; it keeps the old file's permissions, and through a symbolic link
+    the file it points to is replaced. A read-only file raises PermissionError unless
+    FORCE; a missing folder FileNotFoundError; a result that a file cannot carry
+    ValueError (nothing is written then)."""
+    index = _index(export)
+    values = list(results)
+    if len(values) != _rec.line_count:
+        raise ValueError(f"{EXPORTS[index]} needs eight results, one for each line; got "
+                         f"{len(values)}")
+    for n, v in enumerate(values, 1):
+        v = operator.index(v)
+        if not _INT32[0] <= v <= _INT32[1]:
+            raise OverflowError(f"{EXPORTS[index]}: result {n} is {v}, outside the 32-bit "
+                                "integer range -2147483648 to 2147483647")
+        values[n - 1] = v
+    folder = _rec.param_dir if dir is None else os.fspath(dir)
+    data = _rec.build(index, values)
+    _check_folder(folder)
+    target = _rec.param_path(index, folder)
+    _rec.replace(target, data, bool(force))
+    return target
+
+
+@dataclasses.dataclass(frozen=True)
+class Line:
+    number: int
+    result: int            # what the export returns for this line
+    problems: tuple        # what makes the file not well-formed
+    notes: tuple           # facts worth knowing that are not faults
+
+
+@dataclasses.dataclass(frozen=True)
+class Report:
+    """What show() says of a parameter file, as `orvparam show` prints it."""
+    export: str
+    path: str
+    error: str             # why the file could not be opened, or ""
+    lines: tuple           # eight Line
+    notes: tuple           # notes on the file as a whole
+
+    @property
+    def results(self):
+        return tuple(line.result for line in self.lines)
+
+    @property
+    def problems(self):
+        return tuple(f"line {line.number}: {p}" for line in self.lines for p in line.problems)
+
+    @property
+    def well_formed(self):
+        return not self.error and not self.problems
+
+    def __str__(self):
+        if self.error:
+            out = [f"error: {self.error}; {self.export} reads it as an empty file and returns:"]
+        else:
+            out = [f"{self.path}, as {self.export} reads it:"]
+        for line in self.lines:
+            out.append(f"line {line.number}: {line.result}")
+            out += [f"  error: {p}" for p in line.problems]
+            out += [f"  note: {n}" for n in line.notes]
+        out += [f"note: {n}" for n in self.notes]
+        if not self.error:
+            count = len(self.problems)
+            out.append(f"not well-formed: {count} problem{'s' if count != 1 else ''}"
+                       if count else "well-formed")
+        return "\n".join(out)
+
+
+def _why_not_open(target):
+    try:
+        st = os.stat(target)
+    except OSError:
+        return f"there is no file {target}"
+    if not stat.S_ISREG(st.st_mode):
+        return f"{target} is not a regular file"
+    return f"cannot open {target}"
+
+
+def show(export, *, dir=None, file=None):
+    """What the export returns from its parameter file (in DIR, by default this build's
+    folder, or at FILE), line by line, and what is wrong with each line: a Report."""
+    index = _index(export)
+    if file is not None and dir is not None:
+        raise ValueError("give dir or file, not both")
+    target = os.fspath(file) if file is not None else path(export, dir)
+    opened, lines, notes = _rec.inspect(index, target)
+    error = "" if opened else _why_not_open(target)
+    return Report(
+        export=EXPORTS[index], path=target, error=error,
+        lines=tuple(Line(n, r, tuple(p) if opened else (), tuple(t))
+                    for n, (r, p, t) in enumerate(lines, 1)),
+        notes=tuple(notes))
+
+
+def read(export, *, dir=None, file=None):
+    """The eight results of a well-formed parameter file. A file that is missing raises
+    FileNotFoundError, one that is not a regular file or cannot be opened OSError, one that
+    is not well-formed ParamFileError (with its report): each names the path."""
+    report = show(export, dir=dir, file=file)
+    if report.error:
+        what = f"{report.error}: write it with orv.rec.write({report.export!r}, ...)"
+        if report.error.startswith("there is no file"):
+            raise FileNotFoundError(errno.ENOENT, what, report.path)
+        raise OSError(errno.EINVAL, report.error, report.path)
+    if report.problems:
+        raise ParamFileError(f"{report.path} is not well-formed: " + "; ".join(report.problems)
+                             + f"; write it again with orv.rec.write({report.export!r}, ...)",
+                             report)
+    return report.results
+
+
+__all__ = list(EXPORTS) + ["EXPORTS", "accepts", "path", "write", "show", "read", "Report",
+                           "Line", "ParamFileError"]

@@ -1,0 +1,221 @@
+// orv._rec: the ORVREC32 recovery exports over arrays, and the parameter files as the
+// parameter tool handles them.
+//
+// The exports are the library's own (recover.cpp, compiled into this module with the
+// build's settings): each element is one call, which opens the export's parameter file,
+// reads and decodes it, closes it and returns the line asked for; nothing is cached.
+// Writing and inspecting a file go through the parameter tool's implementation
+// (orvparam_core): the same bytes, the same atomic replacement, the same diagnostics.
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <cstdint>
+#include <string>
+
+#include "decode.h"
+#include "loop_environment.h"
+#include "orv/caller_code.h"
+#include "orv_build_info.h"
+#include "orvrec32.h"
+#include "orvrec32_settings.h"
+#include "param_file.h"
+#include "param_files.h"
+#include "text_stream.h"
+
+namespace {
+
+using Recover = std::int32_t (*)(std::int32_t, float);
+constexpr Recover kRecover[] = {&RECOVER21, &RECOVER22, &RECOVER23, &RECOVER24};
+
+bool valid_index(int index) {
+  if (index >= 0 && index < 4) return true;
+  PyErr_SetString(PyExc_ValueError, "export index must be 0 to 3 (RECOVER21 to RECOVER24)");
+  return false;
+}
+
+// recover(index, lines, codes, out): out[k] = RECOVER2n(lines[k], codes[k]) for buffers of
+// int32 lines, float64 codes (rounded to single here, to nearest) and int32 results, all of
+// one length and contiguous.
+PyObject* recover(PyObject*, PyObject* args) {
+  int index;
+  Py_buffer lines, codes, out;
+  if (!PyArg_ParseTuple(args, "iy*y*w*", &index, &lines, &codes, &out)) return nullptr;
+  PyObject* result = nullptr;
+  const Py_ssize_t n = lines.len / static_cast<Py_ssize_t>(sizeof(std::int32_t));
+  if (!valid_index(index)) {
+  } else if (codes.len != n * static_cast<Py_ssize_t>(sizeof(double)) || out.len != lines.len) {
+    PyErr_SetString(PyExc_ValueError, "lines, codes and out must have one length");
+  } else {
+    const auto* line = static_cast<const std::int32_t*>(lines.buf);
+    const auto* code = static_cast<const double*>(codes.buf);
+    auto* res = static_cast<std::int32_t*>(out.buf);
+    const Recover call = kRecover[index];
+    Py_BEGIN_ALLOW_THREADS
+    for (Py_ssize_t k = 0; k < n; ++k) {
+      res[k] = call(line[k], orv::python::to_single(code[k]));
+    }
+    Py_END_ALLOW_THREADS
+    result = Py_NewRef(Py_None);
+  }
+  PyBuffer_Release(&lines);
+  PyBuffer_Release(&codes);
+  PyBuffer_Release(&out);
+  return result;
+}
+
+// build(index, results) -> bytes of the file, or ValueError naming the line that cannot
+// be written.
+PyObject* build(PyObject*, PyObject* args) {
+  int index;
+  PyObject* seq;
+  if (!PyArg_ParseTuple(args, "iO", &index, &seq) || !valid_index(index)) return nullptr;
+  orvparam::Results results{};
+  if (!PySequence_Check(seq) || PySequence_Size(seq) != orv::rec::kLineCount) {
+    PyErr_SetString(PyExc_ValueError, "give eight results, one for each line");
+    return nullptr;
+  }
+  for (int n = 0; n < orv::rec::kLineCount; ++n) {
+    PyObject* item = PySequence_GetItem(seq, n);
+    if (item == nullptr) return nullptr;
+    const long v = PyLong_AsLong(item);
+    Py_DECREF(item);
+    if (v == -1 && PyErr_Occurred()) return nullptr;
+    results[static_cast<std::size_t>(n)] = static_cast<std::int32_t>(v);  // range checked by the caller
+  }
+  std::string bytes, error;
+  if (!orvparam::build_file(results, orvparam::build_scramble(index), bytes, error)) {
+    PyErr_Format(PyExc_ValueError, "%s, %s; nothing was written",
+                 orvparam::export_name(index).c_str(), error.c_str());
+    return nullptr;
+  }
+  return PyBytes_FromStringAndSize(bytes.data(), static_cast<Py_ssize_t>(bytes.size()));
+}
+
+// replace(path, data, force) -> None: the tool's atomic replacement. A read-only file
+// without FORCE raises PermissionError; any other failure OSError, with the tool's text.
+PyObject* replace(PyObject*, PyObject* args) {
+  const char* path;
+  Py_buffer data;
+  int force;
+  if (!PyArg_ParseTuple(args, "sy*p", &path, &data, &force)) return nullptr;
+  const std::string bytes(static_cast<const char*>(data.buf), static_cast<std::size_t>(data.len));
+  PyBuffer_Release(&data);
+  std::string error;
+  orvparam::Replaced outcome;
+  Py_BEGIN_ALLOW_THREADS
+  outcome = orvparam::replace_file(path, bytes, force != 0, error);
+  Py_END_ALLOW_THREADS
+  switch (outcome) {
+    case orvparam::Replaced::kYes:
+      Py_RETURN_NONE;
+    case orvparam::Replaced::kReadOnly:
+      PyErr_Format(PyExc_PermissionError, "%s; it is unchanged (force=True replaces it)",
+                   error.c_str());
+      return nullptr;
+    case orvparam::Replaced::kFailed:
+      break;
+  }
+  PyErr_SetString(PyExc_OSError, error.c_str());
+  return nullptr;
+}
+
+PyObject* string_list(const std::vector<std::string>& items) {
+  PyObject* list = PyList_New(static_cast<Py_ssize_t>(items.size()));
+  if (list == nullptr) return nullptr;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    PyObject* s = PyUnicode_DecodeUTF8(items[i].data(), static_cast<Py_ssize_t>(items[i].size()),
+                                       "replace");
+    if (s == nullptr) {
+      Py_DECREF(list);
+      return nullptr;
+    }
+    PyList_SET_ITEM(list, static_cast<Py_ssize_t>(i), s);
+  }
+  return list;
+}
+
+// inspect(index, path) -> (opened, [(result, problems, notes)] * 8, file_notes): the file
+// opened and read exactly as the library does it, and what orvparam show says of each line.
+PyObject* inspect(PyObject*, PyObject* args) {
+  int index;
+  const char* path;
+  if (!PyArg_ParseTuple(args, "is", &index, &path) || !valid_index(index)) return nullptr;
+  bool opened;
+  orvparam::Inspection report;
+  Py_BEGIN_ALLOW_THREADS
+  {
+    orv::rec::ParamFile file(path);
+    opened = file.is_open();
+    orv::rec::TextStream stream(opened ? &orv::rec::ParamFile::read : nullptr, &file);
+    report = orvparam::inspect(stream, orvparam::build_scramble(index));
+  }
+  Py_END_ALLOW_THREADS
+  PyObject* lines = PyList_New(orv::rec::kLineCount);
+  if (lines == nullptr) return nullptr;
+  for (int n = 0; n < orv::rec::kLineCount; ++n) {
+    const orvparam::LineReport& line = report.lines[static_cast<std::size_t>(n)];
+    PyObject* item = Py_BuildValue("(iNN)", line.result, string_list(line.problems),
+                                   string_list(line.notes));
+    if (item == nullptr) {
+      Py_DECREF(lines);
+      return nullptr;
+    }
+    PyList_SET_ITEM(lines, n, item);
+  }
+  return Py_BuildValue("(ONN)", opened ? Py_True : Py_False, lines,
+                       string_list(report.file_notes));
+}
+
+PyObject* param_path(PyObject*, PyObject* args) {
+  int index;
+  const char* dir;
+  if (!PyArg_ParseTuple(args, "is", &index, &dir) || !valid_index(index)) return nullptr;
+  const std::string path = orvparam::param_path(dir, index);
+  return PyUnicode_DecodeFSDefaultAndSize(path.data(), static_cast<Py_ssize_t>(path.size()));
+}
+
+PyObject* export_index(PyObject*, PyObject* arg) {
+  Py_ssize_t size;
+  const char* name = PyUnicode_AsUTF8AndSize(arg, &size);
+  if (name == nullptr) return nullptr;
+  const std::optional<int> index =
+      orvparam::export_index(std::string_view(name, static_cast<std::size_t>(size)));
+  if (!index) Py_RETURN_NONE;
+  return PyLong_FromLong(*index);
+}
+
+PyObject* accepts(PyObject*, PyObject* arg) {
+  const double value = PyFloat_AsDouble(arg);
+  if (value == -1.0 && PyErr_Occurred()) return nullptr;
+  return PyBool_FromLong(orv::code_matches(orv::python::to_single(value), orv::rec::kCallerCode));
+}
+
+PyMethodDef kMethods[] = {
+    {"recover", recover, METH_VARARGS, "recover(index, lines, codes, out)"},
+    {"build", build, METH_VARARGS, "build(index, results) -> bytes"},
+    {"replace", replace, METH_VARARGS, "replace(path, data, force)"},
+    {"inspect", inspect, METH_VARARGS, "inspect(index, path)"},
+    {"param_path", param_path, METH_VARARGS, "param_path(index, dir) -> str"},
+    {"export_index", export_index, METH_O, "export_index(name) -> 0..3 or None"},
+    {"accepts", accepts, METH_O,
+     "accepts(code) -> bool: is CODE, rounded to single precision, this build's ORVREC32 "
+     "caller code? (The code itself is not shown.)"},
+    {nullptr, nullptr, 0, nullptr}};
+
+PyModuleDef kModule = {PyModuleDef_HEAD_INIT, "orv._rec",
+                       "ORVREC32 recovery exports and parameter files.", -1, kMethods, nullptr, nullptr, nullptr, nullptr};
+
+}  // namespace
+
+PyMODINIT_FUNC PyInit__rec() {
+  PyObject* m = PyModule_Create(&kModule);
+  if (m == nullptr) return nullptr;
+  if (PyModule_AddStringConstant(m, "param_dir", orv::rec::kParamDir) < 0 ||
+      PyModule_AddIntConstant(m, "line_count", orv::rec::kLineCount) < 0 ||
+      PyModule_AddStringConstant(m, "version", ORV_VERSION) < 0 ||
+      PyModule_AddStringConstant(m, "commit", ORV_BUILD_COMMIT) < 0) {
+    Py_DECREF(m);
+    return nullptr;
+  }
+  return m;
+}

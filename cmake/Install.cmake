@@ -113,11 +113,13 @@ install(FILES ${PROJECT_BINARY_DIR}/orv-build.txt DESTINATION ${_orv_marker_dir}
 # sorted order, so that `sha256sum -c SHA256SUMS` in the top folder (of an installation or
 # an unpacked package) checks every file against what was built.
 install(CODE [[
+  # The manifest names each file under the prefix, without the DESTDIR of a staged
+  # install; the files themselves are under DESTDIR.
   set(orv_top "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
   set(orv_sums_file "${orv_top}/SHA256SUMS")
   set(orv_names "")
   foreach(orv_file IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
-    file(RELATIVE_PATH orv_name "${orv_top}" "${orv_file}")
+    file(RELATIVE_PATH orv_name "${CMAKE_INSTALL_PREFIX}" "${orv_file}")
     if(NOT orv_name STREQUAL "SHA256SUMS")
       list(APPEND orv_names "${orv_name}")
     endif()

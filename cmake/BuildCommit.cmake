@@ -9,38 +9,32 @@
 if(NOT DEFINED ORV_BUILD_COMMIT)
   set(_orv_commit "unknown")
   find_package(Git QUIET)
-  if(GIT_EXECUTABLE)
-    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse --show-toplevel
-      OUTPUT_VARIABLE _orv_top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE _orv_rc)
-    if(_orv_rc EQUAL 0)
-      file(REAL_PATH "${_orv_top}" _orv_top)
-      file(REAL_PATH "${PROJECT_SOURCE_DIR}" _orv_source)
-      if(_orv_top STREQUAL _orv_source)
-        execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse HEAD
-          OUTPUT_VARIABLE _orv_head OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
-          RESULT_VARIABLE _orv_rc)
-        if(_orv_rc EQUAL 0 AND _orv_head MATCHES "^[0-9a-f]+$")
-          set(_orv_commit "${_orv_head}")
-        endif()
-        # Configure again when HEAD moves, so that the recorded commit follows it: HEAD,
-        # the branch it names and the packed refs, wherever git keeps them (a worktree
-        # keeps its HEAD apart from the branches).
-        set(_orv_watch HEAD packed-refs)
-        execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} symbolic-ref -q HEAD
-          OUTPUT_VARIABLE _orv_ref OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-        if(_orv_ref)
-          list(APPEND _orv_watch "${_orv_ref}")
-        endif()
-        foreach(_orv_name IN LISTS _orv_watch)
-          execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse
-              --path-format=absolute --git-path ${_orv_name}
-            OUTPUT_VARIABLE _orv_path OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
-          if(_orv_path AND EXISTS "${_orv_path}")
-            set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_orv_path}")
-          endif()
-        endforeach()
-      endif()
+  include(${CMAKE_CURRENT_LIST_DIR}/GitCheckout.cmake)
+  orv_is_git_checkout("${GIT_EXECUTABLE}" ${PROJECT_SOURCE_DIR} _orv_is_checkout)
+  if(_orv_is_checkout)
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse HEAD
+      OUTPUT_VARIABLE _orv_head OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
+      RESULT_VARIABLE _orv_rc)
+    if(_orv_rc EQUAL 0 AND _orv_head MATCHES "^[0-9a-f]+$")
+      set(_orv_commit "${_orv_head}")
     endif()
+    # Configure again when HEAD moves, so that the recorded commit follows it: HEAD, the
+    # branch it names and the packed refs, wherever git keeps them (a worktree keeps its
+    # HEAD apart from the branches).
+    set(_orv_watch HEAD packed-refs)
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} symbolic-ref -q HEAD
+      OUTPUT_VARIABLE _orv_ref OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+    if(_orv_ref)
+      list(APPEND _orv_watch "${_orv_ref}")
+    endif()
+    foreach(_orv_name IN LISTS _orv_watch)
+      execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse
+          --path-format=absolute --git-path ${_orv_name}
+        OUTPUT_VARIABLE _orv_path OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+      if(_orv_path AND EXISTS "${_orv_path}")
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_orv_path}")
+      endif()
+    endforeach()
   endif()
   set(ORV_BUILD_COMMIT_VALUE "${_orv_commit}")
 else()

@@ -11,13 +11,15 @@
 #include "orvrec32_def.h"
 
 // Rows in ordinal order. Slots: i integer (the line number), c caller code.
+// clang-format off: one aligned row a line
 //        name       ordinal result    refusal slots
-#define ORVREC32_ROWS(X)                        \
-  X(WEP,       1,     kInteger, 0,      i)      \
-  X(RECOVER21, 2,     kInteger, 0,      i, c)   \
-  X(RECOVER22, 3,     kInteger, 0,      i, c)   \
-  X(RECOVER23, 4,     kInteger, 0,      i, c)   \
+#define ORVREC32_ROWS(X)                      \
+  X(WEP,       1,     kInteger, 0,      i)    \
+  X(RECOVER21, 2,     kInteger, 0,      i, c) \
+  X(RECOVER22, 3,     kInteger, 0,      i, c) \
+  X(RECOVER23, 4,     kInteger, 0,      i, c) \
   X(RECOVER24, 5,     kInteger, 0,      i, c)
+// clang-format on
 
 namespace orv::rec {
 

@@ -16,29 +16,31 @@
 #include "orvsig32_def.h"
 
 // Rows in ordinal order. Slots: s single, i integer, x unread 32 bits, c caller code.
+// clang-format off: one aligned row a line
 //        name      ordinal result     refusal  formula   slots
 #define ORVSIG32_ROWS(X)                                                    \
-  X(WEP,       1,     kInteger,  0,       wep,      i)                         \
-  X(ORVMRO_D,  2,     kInteger,  10000,   orvmro_d, i, i, i, i, i, c)          \
-  X(ORVRATED,  3,     kFloating, 1000000, orvrated, s, s, s, c)                \
-  X(ORVVTD,    4,     kFloating, 0,       orvvtd,   i, s, s, s, s, x, x, c)    \
-  X(BENTRY,    5,     kFloating, 0,       bentry,   s, s, s, s, c)             \
-  X(BS0,       6,     kFloating, 100000,  bs0,      s, s, s, s, s, s, c)       \
-  X(BS105,     7,     kFloating, 0,       bs105,    s, s, s, s, c)             \
-  X(BS201,     8,     kFloating, 0,       bs201,    s, s, s, s, s, c)          \
-  X(BS2,       9,     kFloating, 0,       bs2,      s, s, s, s, c)             \
-  X(DIFF,      10,    kFloating, 0,       diff,     s, s, c)                   \
-  X(MIBAD,     11,    kFloating, 0,       mibad,    s, s, s, s, s, c)          \
-  X(SENTRY,    12,    kFloating, 0,       sentry,   s, s, s, s, c)             \
-  X(SIG101,    13,    kInteger,  0,       sig101,   s, s, s, c)                \
-  X(SIG102,    14,    kInteger,  0,       sig102,   s, s, s, s, s, s, c)       \
-  X(SIG103,    15,    kInteger,  0,       sig103,   s, s, s, s, s, s, c)       \
-  X(SIG301,    16,    kInteger,  0,       sig301,   s, s, s, s, s, s, c)       \
-  X(SIG302,    17,    kInteger,  0,       sig302,   s, s, s, s, s, s, c)       \
-  X(SS0,       18,    kFloating, 0,       ss0,      s, s, s, s, s, s, c)       \
-  X(SS105,     19,    kFloating, 0,       ss105,    s, s, s, s, c)             \
-  X(SS201,     20,    kFloating, 0,       ss201,    s, s, s, s, s, c)          \
+  X(WEP,       1,     kInteger,  0,       wep,      i)                      \
+  X(ORVMRO_D,  2,     kInteger,  10000,   orvmro_d, i, i, i, i, i, c)       \
+  X(ORVRATED,  3,     kFloating, 1000000, orvrated, s, s, s, c)             \
+  X(ORVVTD,    4,     kFloating, 0,       orvvtd,   i, s, s, s, s, x, x, c) \
+  X(BENTRY,    5,     kFloating, 0,       bentry,   s, s, s, s, c)          \
+  X(BS0,       6,     kFloating, 100000,  bs0,      s, s, s, s, s, s, c)    \
+  X(BS105,     7,     kFloating, 0,       bs105,    s, s, s, s, c)          \
+  X(BS201,     8,     kFloating, 0,       bs201,    s, s, s, s, s, c)       \
+  X(BS2,       9,     kFloating, 0,       bs2,      s, s, s, s, c)          \
+  X(DIFF,      10,    kFloating, 0,       diff,     s, s, c)                \
+  X(MIBAD,     11,    kFloating, 0,       mibad,    s, s, s, s, s, c)       \
+  X(SENTRY,    12,    kFloating, 0,       sentry,   s, s, s, s, c)          \
+  X(SIG101,    13,    kInteger,  0,       sig101,   s, s, s, c)             \
+  X(SIG102,    14,    kInteger,  0,       sig102,   s, s, s, s, s, s, c)    \
+  X(SIG103,    15,    kInteger,  0,       sig103,   s, s, s, s, s, s, c)    \
+  X(SIG301,    16,    kInteger,  0,       sig301,   s, s, s, s, s, s, c)    \
+  X(SIG302,    17,    kInteger,  0,       sig302,   s, s, s, s, s, s, c)    \
+  X(SS0,       18,    kFloating, 0,       ss0,      s, s, s, s, s, s, c)    \
+  X(SS105,     19,    kFloating, 0,       ss105,    s, s, s, s, c)          \
+  X(SS201,     20,    kFloating, 0,       ss201,    s, s, s, s, s, c)       \
   X(SUMOF,     21,    kFloating, 0,       sumof,    s, s, c)
+// clang-format on
 
 namespace orv::sig {
 

@@ -115,8 +115,8 @@ Result Harness::measure(const Measurement& m) const {
     }
     const double multiplier =
         seconds / min_time_ > 0.1 ? min_time_ * 1.4 / std::max(seconds, 1e-9) : 10.0;
-    const double next = std::max(multiplier * static_cast<double>(calls),
-                                 static_cast<double>(calls) + 1);
+    const double next =
+        std::max(multiplier * static_cast<double>(calls), static_cast<double>(calls) + 1);
     calls = static_cast<std::int64_t>(std::min(next, static_cast<double>(kMaxCalls)));
   }
 }

@@ -67,10 +67,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::memcmp(store, want.data(), want.size()) != 0) mismatch("stored text", n, 0, 0);
     if (read.length != line.text.size()) mismatch("length", n, read.length, line.text.size());
     if (read.present != line.present) mismatch("presence", n, read.present, line.present);
-    if (read.ended_by_lf != line.ended_by_lf) mismatch("LF end", n, read.ended_by_lf, line.ended_by_lf);
+    if (read.ended_by_lf != line.ended_by_lf)
+      mismatch("LF end", n, read.ended_by_lf, line.ended_by_lf);
 
-    const std::uint8_t offset = orv::rec::line_offset(static_cast<std::uint8_t>(base),
-                                                      static_cast<std::uint8_t>(step), n);
+    const std::uint8_t offset =
+        orv::rec::line_offset(static_cast<std::uint8_t>(base), static_cast<std::uint8_t>(step), n);
     if (offset != orv::fuzz::model_offset(base, step, n)) mismatch("offset", n, offset, 0);
     const std::int32_t got = orv::rec::decode_line(store, sizeof store, offset);
     const std::int32_t model = orv::fuzz::model_value(want, offset);

@@ -13,8 +13,8 @@
 namespace orv::fuzz {
 
 struct ModelLine {
-  std::string text;          // the whole line, before its line end
-  bool present = false;      // the file has this line
+  std::string text;      // the whole line, before its line end
+  bool present = false;  // the file has this line
   bool ended_by_lf = false;
 };
 

@@ -16,8 +16,8 @@ inline constexpr std::size_t kLineCapacity = 15;
 // The character offset of the line at zero-based position N: BASE - N * STEP, modulo 256
 // (unsigned arithmetic wraps modulo 2^32, a multiple of 256, so the low byte is right).
 constexpr std::uint8_t line_offset(std::uint8_t base, std::uint8_t step, int n) {
-  return static_cast<std::uint8_t>(
-      (static_cast<unsigned>(base) - static_cast<unsigned>(n) * step) & 0xFFu);
+  return static_cast<std::uint8_t>((static_cast<unsigned>(base) - static_cast<unsigned>(n) * step) &
+                                   0xFFu);
 }
 
 // The digit a character stands for: its byte plus the offset, modulo 256, read as a signed

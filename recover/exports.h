@@ -11,7 +11,8 @@
 #include "orvrec32_def.h"
 
 // Rows in ordinal order. Slots: i integer (the line number), c caller code.
-// clang-format off: one aligned row a line
+// One aligned row a line:
+// clang-format off
 //        name       ordinal result    refusal slots
 #define ORVREC32_ROWS(X)                      \
   X(WEP,       1,     kInteger, 0,      i)    \

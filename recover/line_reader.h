@@ -20,10 +20,10 @@ using LineStore = char[kLineCapacity + 1];
 
 // What one read found; the library needs only the store, the parameter tool the rest.
 struct LineRead {
-  std::size_t stored = 0;     // characters in the store, NUL bytes included: 0 to 15
-  std::uint64_t length = 0;   // characters of the whole line, before its line end
-  bool present = false;       // the file has this line (a character or an LF was taken)
-  bool ended_by_lf = false;   // the line ended at an LF rather than the end of the file
+  std::size_t stored = 0;    // characters in the store, NUL bytes included: 0 to 15
+  std::uint64_t length = 0;  // characters of the whole line, before its line end
+  bool present = false;      // the file has this line (a character or an LF was taken)
+  bool ended_by_lf = false;  // the line ended at an LF rather than the end of the file
 };
 
 class LineReader {

@@ -26,8 +26,8 @@ ParamFile::~ParamFile() {
 std::ptrdiff_t ParamFile::read(void* file, unsigned char* buffer, std::size_t capacity) {
   const auto* self = static_cast<const ParamFile*>(file);
   DWORD got = 0;
-  if (!ReadFile(reinterpret_cast<HANDLE>(self->handle_), buffer, static_cast<DWORD>(capacity),
-                &got, nullptr)) {
+  if (!ReadFile(reinterpret_cast<HANDLE>(self->handle_), buffer, static_cast<DWORD>(capacity), &got,
+                nullptr)) {
     return -1;
   }
   return static_cast<std::ptrdiff_t>(got);

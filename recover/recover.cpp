@@ -23,7 +23,8 @@ namespace {
 static_assert(is_library_code(kCallerCode));
 
 // The four exports share one refusal value, the line result of a refused call.
-constexpr std::int32_t kRefused = static_cast<std::int32_t>(find_export(kExports, "RECOVER21").refusal);
+constexpr std::int32_t kRefused =
+    static_cast<std::int32_t>(find_export(kExports, "RECOVER21").refusal);
 
 // FILE_INDEX 0 to 3 picks the export's subtrahends.
 std::int32_t recover(int file_index, const char* path, std::int32_t line, float code) {

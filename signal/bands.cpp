@@ -21,9 +21,7 @@ double percent_fraction(float percent) { return wide(percent) * kPercent; }
 
 // f = p6 / p4 divided in double precision and rounded once to single precision, which is
 // the correctly rounded single-precision quotient.
-double ratio_fraction(float p6, float p4) {
-  return wide(static_cast<float>(wide(p6) / wide(p4)));
-}
+double ratio_fraction(float p6, float p4) { return wide(static_cast<float>(wide(p6) / wide(p4))); }
 
 }  // namespace
 

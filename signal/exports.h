@@ -16,7 +16,8 @@
 #include "orvsig32_def.h"
 
 // Rows in ordinal order. Slots: s single, i integer, x unread 32 bits, c caller code.
-// clang-format off: one aligned row a line
+// One aligned row a line:
+// clang-format off
 //        name      ordinal result     refusal  formula   slots
 #define ORVSIG32_ROWS(X)                                                    \
   X(WEP,       1,     kInteger,  0,       wep,      i)                      \

@@ -77,9 +77,10 @@ ResultOf<I> evaluate(Slots... slots) {
     if (!caller_ok(std::get<sizeof...(Slots) - 1>(all))) return kRefusal<I>;
   }
   constexpr auto read = read_slots<I>();
-  const auto result = [&]<std::size_t... K>(std::index_sequence<K...>) {
+  const auto formula = [&]<std::size_t... K>(std::index_sequence<K...>) {
     return std::get<I>(kFormulas)(std::get<read[K]>(all)...);
-  }(std::make_index_sequence<read.size()>{});
+  };
+  const auto result = formula(std::make_index_sequence<read.size()>{});
   if constexpr (kExports[I].result == ResultKind::kFloating) {
     return floating_result(result);
   } else {

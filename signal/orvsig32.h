@@ -74,11 +74,11 @@ ORVSIG32_API double ORVSIG32_CALL BS105(float p1, float p2, float p3, float p4, 
 ORVSIG32_API double ORVSIG32_CALL SS105(float p1, float p2, float p3, float p4, float code);
 /* Ordinal 6. p3 if p5 / p6 >= p1 - p3, else p1 - X with
  * X = ((p4 * p6 * 0.06) + (p2 * p5 * 0.01f)) / p6. Refusal: 100000. */
-ORVSIG32_API double ORVSIG32_CALL BS0(float p1, float p2, float p3, float p4, float p5,
-                                      float p6, float code);
+ORVSIG32_API double ORVSIG32_CALL BS0(float p1, float p2, float p3, float p4, float p5, float p6,
+                                      float code);
 /* Ordinal 18. p3 if p5 / p6 >= p3 - p1, else p1 + X (X as BS0). Refusal: 0. */
-ORVSIG32_API double ORVSIG32_CALL SS0(float p1, float p2, float p3, float p4, float p5,
-                                      float p6, float code);
+ORVSIG32_API double ORVSIG32_CALL SS0(float p1, float p2, float p3, float p4, float p5, float p6,
+                                      float code);
 /* Ordinal 8. p3 if p2 * p5 >= p1 - p3, else p1 - ((p4 * 0.1) + p5) * p2. Refusal: 0. */
 ORVSIG32_API double ORVSIG32_CALL BS201(float p1, float p2, float p3, float p4, float p5,
                                         float code);

@@ -29,8 +29,7 @@ void set_double_precision_and_clear_exceptions() {
 // stdcall is the 32-bit convention of an entry point; on x64 GCC takes the one convention
 // there is and ignores the attribute.
 extern "C" int __attribute__((__stdcall__))
-orvsig32_dll_entry(void* /*instance*/, [[maybe_unused]] unsigned long reason,
-                   void* /*reserved*/) {
+orvsig32_dll_entry(void* /*instance*/, [[maybe_unused]] unsigned long reason, void* /*reserved*/) {
 #if defined(__i386__)
   if (reason == kProcessAttach) set_double_precision_and_clear_exceptions();
 #endif

@@ -20,10 +20,9 @@
 #define ORVEMPTY_BODY_E
 #define ORVEMPTY_BODY_R (void)orv::fp::pin(orv::fp::read_control());
 
-#define ORVEMPTY_DEFINE(kind, signature, ordinal, result, ...) \
-  ORVEMPTY_API ORV_RESULT_TYPE_##result ORV_CALLCONV           \
-  kind##_##signature(ORV_TYPES(__VA_ARGS__)) {                 \
-    ORVEMPTY_BODY_##kind return 0;                             \
+#define ORVEMPTY_DEFINE(kind, signature, ordinal, result, ...)                                    \
+  ORVEMPTY_API ORV_RESULT_TYPE_##result ORV_CALLCONV kind##_##signature(ORV_TYPES(__VA_ARGS__)) { \
+    ORVEMPTY_BODY_##kind return 0;                                                                \
   }
 ORVEMPTY_FLOORS(ORVEMPTY_DEFINE)
 

@@ -41,9 +41,10 @@ Value invoke(RawFunction fn, const std::uint32_t* args) {
   using Sig = SignatureOf<Table, I>;
   constexpr const ExportEntry& entry = Table[I];
   const auto f = reinterpret_cast<typename Sig::Pointer>(fn);
-  const auto result = [&]<std::size_t... J>(std::index_sequence<J...>) {
+  const auto call = [&]<std::size_t... J>(std::index_sequence<J...>) {
     return f(slot_value<entry.args[J]>(args[J])...);
-  }(std::make_index_sequence<entry.args.size()>{});
+  };
+  const auto result = call(std::make_index_sequence<entry.args.size()>{});
   Value v{entry.result};
   if constexpr (entry.result == ResultKind::kFloating) {
     v.floating = result;

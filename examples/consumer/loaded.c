@@ -38,8 +38,8 @@ static library open_library(const char* path) { return LoadLibraryA(path); }
 static void print_load_error(const char* path) {
   const DWORD error = GetLastError();
   char text[512] = "";
-  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0,
-                 text, sizeof text, NULL);
+  FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL, error, 0, text,
+                 sizeof text, NULL);
   size_t n = strlen(text);
   while (n > 0 && (text[n - 1] == '\n' || text[n - 1] == '\r' || text[n - 1] == ' ')) {
     text[--n] = '\0';
@@ -53,16 +53,16 @@ static void print_load_error(const char* path) {
   }
   fprintf(stderr, " (error %lu)\n", (unsigned long)error);
   if (error == ERROR_BAD_EXE_FORMAT) {
-    fprintf(stderr, "loaded: a DLL built for the other size (32- or 64-bit) than this program, "
-                    "or no Windows DLL\n");
+    fprintf(stderr,
+            "loaded: a DLL built for the other size (32- or 64-bit) than this program, "
+            "or no Windows DLL\n");
   } else if (error == ERROR_MOD_NOT_FOUND) {
-    fprintf(stderr, "loaded: a bare name is looked for in this program's folder, the system "
-                    "folders and the folders on PATH; give the full path\n");
+    fprintf(stderr,
+            "loaded: a bare name is looked for in this program's folder, the system "
+            "folders and the folders on PATH; give the full path\n");
   }
 }
-static void* by_name(library lib, const char* name) {
-  return (void*)GetProcAddress(lib, name);
-}
+static void* by_name(library lib, const char* name) { return (void*)GetProcAddress(lib, name); }
 /* An ordinal goes where the name would, as MAKEINTRESOURCE makes it. */
 static void* by_ordinal(library lib, int ordinal) {
   return (void*)GetProcAddress(lib, (LPCSTR)(uintptr_t)ordinal);

@@ -3,8 +3,9 @@
  *
  * usage: recover CALLER-CODE [LINE...]
  * Prints the parameters of RECOVER21 on the lines asked for, read from scanfu21.dat in
- * the library's parameter folder, then two calls that answer 0 whatever the file holds. (Both libraries export WEP, so a program that
- * links both should bind WEP at run time, if it needs it at all.)
+ * the library's parameter folder, then two calls that answer 0 whatever the file holds. (Both
+ * libraries export WEP, so a program that links both should bind WEP at run time, if it needs it at
+ * all.)
  */
 #include <stdint.h>
 #include <stdio.h>

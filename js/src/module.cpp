@@ -49,7 +49,7 @@ void map_row(const Slot* slots, void* out, std::uint32_t n) {
   static_assert(kExports[I].has_code());
   constexpr std::size_t kCode = kExports[I].args.size() - 1;
   auto* result = static_cast<orv::sig::ResultOf<I>*>(out);
-  [&]<std::size_t... K>(std::index_sequence<K...>) {
+  const auto loop = [&]<std::size_t... K>(std::index_sequence<K...>) {
     const std::tuple columns{Column<kExports[I].args[K]>(slots[K])...};
     const Column<orv::kArgCode> codes(slots[kCode]);
     if (codes.step == 0) {
@@ -62,7 +62,8 @@ void map_row(const Slot* slots, void* out, std::uint32_t n) {
         result[i] = orv::sig::evaluate<I>(std::get<K>(columns)[i]..., codes[i]);
       }
     }
-  }(std::make_index_sequence<kCode>{});
+  };
+  loop(std::make_index_sequence<kCode>{});
 }
 
 // Row I when ORDINAL is its ordinal and it takes a caller code.
@@ -95,8 +96,8 @@ constexpr void write_table(Put put) {
     char digits[24] = {};
     int d = 0;
     const bool negative = n < 0;
-    unsigned long long m = negative ? 0 - static_cast<unsigned long long>(n)
-                                    : static_cast<unsigned long long>(n);
+    unsigned long long m =
+        negative ? 0 - static_cast<unsigned long long>(n) : static_cast<unsigned long long>(n);
     do {
       digits[d++] = static_cast<char>('0' + m % 10);
       m /= 10;
@@ -151,10 +152,10 @@ __attribute__((export_name("orv_map_nowork"))) void orv_map_nowork(std::uint32_t
 
 // The scalar exports: the row's slots as the export takes them, the caller code last. WEP
 // is among them, a few bytes, but orv_table leaves it out, so the package does not offer it.
-#define ORV_WASM_SCALAR(name, ordinal, result, refusal, fn, ...)                           \
-  __attribute__((export_name(#name))) ORV_RESULT_TYPE_##result orv_wasm_##name(            \
-      ORV_PARAMS(__VA_ARGS__)) {                                                           \
-    return orv::sig::evaluate<(ordinal) - 1>(ORV_ARGS(__VA_ARGS__));                       \
+#define ORV_WASM_SCALAR(name, ordinal, result, refusal, fn, ...)      \
+  __attribute__((export_name(#name)))                                 \
+  ORV_RESULT_TYPE_##result orv_wasm_##name(ORV_PARAMS(__VA_ARGS__)) { \
+    return orv::sig::evaluate<ordinal - 1>(ORV_ARGS(__VA_ARGS__));    \
   }
 ORVSIG32_ROWS(ORV_WASM_SCALAR)
 #undef ORV_WASM_SCALAR

@@ -67,8 +67,8 @@ void print_dts(std::ostream& out) {
     for (std::size_t j = 0; j < e.args.size(); ++j) {
       out << (j ? ", " : "") << slot_kind(e.args[j]);
     }
-    out << ") -> " << (floating ? "floating" : "integer") << ", refused: "
-        << static_cast<long long>(e.refusal) << ".\n"
+    out << ") -> " << (floating ? "floating" : "integer")
+        << ", refused: " << static_cast<long long>(e.refusal) << ".\n"
         << " * Numbers give a number; any array gives "
         << (floating ? "a Float64Array" : "an Int32Array")
         << " of its length,\n * from one call into WebAssembly.\n */\n";
@@ -79,7 +79,10 @@ void print_dts(std::ostream& out) {
         out << (j ? ", " : "") << parameter_name(e, j) << ": " << t;
       }
       out << "): "
-          << (t == "number" ? "number" : floating ? "Float64Array" : "Int32Array") << ";\n";
+          << (t == "number" ? "number"
+              : floating    ? "Float64Array"
+                            : "Int32Array")
+          << ";\n";
     }
   }
 }

@@ -20,10 +20,10 @@ void change_state() {
 
 }  // namespace
 
-#define STATE_CHANGER_EXPORT(name, ordinal, result, refusal, fn, ...)                     \
-  extern "C" ORV_RESULT_TYPE_##result ORVSIG32_CALL name(ORV_TYPES(__VA_ARGS__)) {     \
-    change_state<(ordinal) - 1>();                                                      \
-    return 0;                                                                           \
+#define STATE_CHANGER_EXPORT(name, ordinal, result, refusal, fn, ...)              \
+  extern "C" ORV_RESULT_TYPE_##result ORVSIG32_CALL name(ORV_TYPES(__VA_ARGS__)) { \
+    change_state<ordinal - 1>();                                                   \
+    return 0;                                                                      \
   }
 ORVSIG32_ROWS(STATE_CHANGER_EXPORT)
 

@@ -1,12 +1,13 @@
 // Decoding and encoding of scrambled lines, with offsets chosen for the case rather than
 // the build's settings.
+#include "decode.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
 #include <string>
 
-#include "decode.h"
 #include "encode.h"
 
 namespace {
@@ -27,13 +28,13 @@ TEST(LineOffset, FallsByTheStepModulo256) {
     int base, step, n, offset;
   };
   const Case cases[] = {
-      {191, 3, 0, 191}, {191, 3, 7, 170}, {5, 3, 7, 240}, {0, 255, 1, 1}, {255, 255, 7, 6},
-      {0, 0, 7, 0},
+      {191, 3, 0, 191}, {191, 3, 7, 170}, {5, 3, 7, 240},
+      {0, 255, 1, 1},   {255, 255, 7, 6}, {0, 0, 7, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(line_offset(static_cast<std::uint8_t>(c.base), static_cast<std::uint8_t>(c.step),
-                          c.n),
-              c.offset)
+    EXPECT_EQ(
+        line_offset(static_cast<std::uint8_t>(c.base), static_cast<std::uint8_t>(c.step), c.n),
+        c.offset)
         << c.base << " " << c.step << " " << c.n;
   }
 }

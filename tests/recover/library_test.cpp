@@ -2,6 +2,8 @@
 // files in its own folder. Natively that is a copy of the library built with a folder
 // inside the build tree; under Wine it is ORVREC32.dll itself with its own folder
 // (c:\vantorel\ of the build's Wine prefix).
+#include "library.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,7 +18,6 @@
 #include <vector>
 
 #include "encode.h"
-#include "library.h"
 #include "orv/signature.h"
 #include "orvrec32_settings.h"
 #include "param_files.h"
@@ -68,7 +69,9 @@ class Library : public ::testing::Test {
   }
   void TearDown() override { SetUp(); }
 
-  static std::string path(int index) { return orvparam::param_path(ORVREC32_TEST_PARAM_DIR, index); }
+  static std::string path(int index) {
+    return orvparam::param_path(ORVREC32_TEST_PARAM_DIR, index);
+  }
   static void write_bytes(int index, const std::string& bytes) {
     std::ofstream(path(index), std::ios::binary | std::ios::trunc) << bytes;
   }
@@ -95,9 +98,8 @@ TEST_F(Library, EveryExportEveryLineAndEveryLineEnd) {
     const char* last_end;
     const char* after;  // what follows the eighth line
   };
-  const Style styles[] = {{"\n", "\n", "ninth line, ignored\n"},
-                          {"\r\n", "\r\n", "ninth\r\n"},
-                          {"\n", "", ""}};
+  const Style styles[] = {
+      {"\n", "\n", "ninth line, ignored\n"}, {"\r\n", "\r\n", "ninth\r\n"}, {"\n", "", ""}};
   for (const Style& style : styles) {
     for (int i = 0; i < 4; ++i) {
       std::string bytes;
@@ -160,8 +162,8 @@ TEST_F(Library, NoFileReadsAsEmptyAndIsNotCreated) {
 
 TEST_F(Library, RefusalAndLineNumbersOutOfRange) {
   write_bytes(3, scrambled(123, 0) + "\n");
-  const float near[] = {std::nextafter(kCode, 0.0f), std::nextafter(kCode, 2 * kCode), -kCode,
-                        0.0f, std::numeric_limits<float>::quiet_NaN()};
+  const float near[] = {std::nextafter(kCode, 0.0f), std::nextafter(kCode, 2 * kCode), -kCode, 0.0f,
+                        std::numeric_limits<float>::quiet_NaN()};
   for (float code : near) {
     for (int line = 1; line <= 8; ++line) EXPECT_EQ(call(3, line, code), 0) << code;
   }

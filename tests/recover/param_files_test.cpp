@@ -1,11 +1,12 @@
 // The parameter tool's file building and inspection, with a scramble of the test's own.
+#include "param_files.h"
+
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <string>
 
 #include "memory_source.h"
-#include "param_files.h"
 
 namespace {
 
@@ -14,8 +15,14 @@ using orvparam::Results;
 using orvparam::Scramble;
 
 const Scramble kScramble{200, 7, {100001, 200002, 300003, 400004, 500005, 600006, 700007, 800008}};
-const Results kResults{1, -2, std::numeric_limits<std::int32_t>::max(),
-                       std::numeric_limits<std::int32_t>::min(), 0, 123456, -999999, 42};
+const Results kResults{1,
+                       -2,
+                       std::numeric_limits<std::int32_t>::max(),
+                       std::numeric_limits<std::int32_t>::min(),
+                       0,
+                       123456,
+                       -999999,
+                       42};
 
 Inspection inspect_bytes(const std::string& bytes) {
   MemorySource source{bytes};
@@ -74,14 +81,15 @@ TEST(Inspect, SaysWhatIsWrong) {
   struct Case {
     const char* name;
     std::string bytes;
-    int line;           // 1-based line that carries the message
+    int line;             // 1-based line that carries the message
     const char* problem;  // part of the problem expected there, or nullptr for none
   };
   const Case cases[] = {
       {"empty file", "", 1, "missing"},
       {"seven lines", first_seven, 8, "missing"},
-      {"over-long line", line_of(good, 0) + std::string(16, line_of(good, 0)[0]) + "\n" +
-                             good.substr(good.find('\n') + 1),
+      {"over-long line",
+       line_of(good, 0) + std::string(16, line_of(good, 0)[0]) + "\n" +
+           good.substr(good.find('\n') + 1),
        1, "too long"},
       {"not a digit", " " + good, 1, "character 1 is the byte 0x20"},
       {"lone cr", good.substr(0, 1) + "\r" + good.substr(1), 1, "a CR without an LF"},
@@ -109,9 +117,10 @@ TEST(Inspect, ReportsWrapsAsNotes) {
   // so its digits are those of the unsigned 32-bit pattern, which wrap. The note names the
   // stored value and the subtrahend that takes it to the result.
   const Inspection report = inspect_bytes(built());
-  EXPECT_TRUE(has(report.lines[3].notes, "stored value, before the subtrahend 400004 is taken "
-                                         "off: the digits make 2147883652, which wraps to "
-                                         "-2147083644 in 32 bits"));
+  EXPECT_TRUE(has(report.lines[3].notes,
+                  "stored value, before the subtrahend 400004 is taken "
+                  "off: the digits make 2147883652, which wraps to "
+                  "-2147083644 in 32 bits"));
   EXPECT_FALSE(has(report.lines[0].notes, "wraps"));
   EXPECT_TRUE(report.file_notes.empty());
   EXPECT_FALSE(inspect_bytes(built() + "x\n").file_notes.empty());

@@ -44,6 +44,8 @@ void PrintTo(const ReaderCase& c, std::ostream* out) { *out << c.name; }
 
 const std::string kNul(1, '\0');
 
+// One case a line.
+// clang-format off
 const ReaderCase kCases[] = {
     {"lf", "ab\ncd\n", {"ab", "cd"}},
     {"crlf", "ab\r\ncd\r\n", {"ab", "cd"}},
@@ -62,11 +64,13 @@ const ReaderCase kCases[] = {
     {"empty file", "", {}},
     {"empty lines", "\n\r\nab\n", {"", "", "ab"}},
     {"ninth line ignored", "1\n2\n3\n4\n5\n6\n7\n8\n9\n", {"1", "2", "3", "4", "5", "6", "7", "8"}},
-    {"eighth line without line end", "1\n2\n3\n4\n5\n6\n7\n8", {"1", "2", "3", "4", "5", "6", "7", "8"}},
+    {"eighth line without line end", "1\n2\n3\n4\n5\n6\n7\n8",
+     {"1", "2", "3", "4", "5", "6", "7", "8"}},
     // CR at byte 511 and LF at byte 512: the pair falls across the edge of a full buffer.
     {"crlf across the buffer edge", std::string(506, 'x') + "\nabcd\r\nef\n",
      {std::string(15, 'x'), "abcd", "ef"}},
 };
+// clang-format on
 
 class ReaderTable : public ::testing::TestWithParam<ReaderCase> {};
 

@@ -178,7 +178,7 @@ TEST_F(FileReplacement, KeepsTheOwnerAndGroupWhereTheCallerMaySetThem) {
 TEST_F(FileReplacement, ReplacesTheFileALinkPointsTo) {
   const struct {
     const char* name;
-    const char* target;  // of links/p.dat; links/q.dat points to ../real/p.dat
+    const char* target;    // of links/p.dat; links/q.dat points to ../real/p.dat
     const char* replaced;  // in real/
   } cases[] = {
       {"relative link to another folder", "../real/p.dat", "p.dat"},

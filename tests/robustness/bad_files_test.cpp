@@ -3,6 +3,7 @@
 // empty), a symlink to a regular file reads that file, and very large files and endless
 // lines are read in one pass with no heap allocation.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -18,8 +19,6 @@
 #include <fstream>
 #include <functional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "alloc_count.h"
 #include "decode.h"
@@ -44,15 +43,16 @@ std::int32_t sub(int n) { return orv::rec::subtrahend_of(0, n); }
 // The results of a file that cannot be opened: every line empty, 0 less its subtrahend.
 Results failed_open() {
   Results r{};
-  for (int n = 0; n < 8; ++n) r[static_cast<std::size_t>(n)] = orv::rec::subtract_wrapping(0, sub(n));
+  for (int n = 0; n < 8; ++n)
+    r[static_cast<std::size_t>(n)] = orv::rec::subtract_wrapping(0, sub(n));
   return r;
 }
 
 // The line that carries VALUE + the subtrahend of line N of RECOVER21, so that the call
 // returns VALUE.
 std::string line_for(std::int32_t value, int n) {
-  const orv::rec::EncodedLine line = orv::rec::encode_line(
-      orv::rec::stored_value(value, sub(n)), orv::rec::offset_of_line(n));
+  const orv::rec::EncodedLine line =
+      orv::rec::encode_line(orv::rec::stored_value(value, sub(n)), orv::rec::offset_of_line(n));
   return std::string(line.text, line.length);
 }
 

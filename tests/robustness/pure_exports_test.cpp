@@ -3,6 +3,7 @@
 // a matching and with a refused caller code: once counting heap allocations, and once in a
 // child process under strict seccomp, where any system call but read, write and exit kills
 // the process.
+#include <gtest/gtest.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
@@ -12,8 +13,6 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "alloc_count.h"
 #include "library.h"

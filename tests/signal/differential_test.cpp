@@ -169,16 +169,11 @@ class Inputs {
   float any() {
     switch (below(8)) {
       case 0:
-      case 1:
-        return std::bit_cast<float>(bits());
-      case 2:
-        return special();
-      case 3:
-        return static_cast<float>(static_cast<int>(below(401)) - 200) / 4.0f;
-      case 4:
-        return static_cast<float>(static_cast<int>(below(21)) - 10);
-      default:
-        return static_cast<float>(static_cast<int>(below(20001)) - 10000) / 100.0f;
+      case 1: return std::bit_cast<float>(bits());
+      case 2: return special();
+      case 3: return static_cast<float>(static_cast<int>(below(401)) - 200) / 4.0f;
+      case 4: return static_cast<float>(static_cast<int>(below(21)) - 10);
+      default: return static_cast<float>(static_cast<int>(below(20001)) - 10000) / 100.0f;
     }
   }
   float special() {
@@ -190,12 +185,9 @@ class Inputs {
   float near(double x) {
     float f = to_single(x);
     switch (below(5)) {
-      case 0:
-        return std::nextafter(f, kInfF);
-      case 1:
-        return std::nextafter(f, -kInfF);
-      default:
-        return f;
+      case 0: return std::nextafter(f, kInfF);
+      case 1: return std::nextafter(f, -kInfF);
+      default: return f;
     }
   }
   // Sometimes one argument copies another, so that ties and equal pairs are common.
@@ -209,12 +201,9 @@ class Inputs {
                                           std::numeric_limits<std::int32_t>::min(),
                                           10000};
     switch (below(3)) {
-      case 0:
-        return values[below(std::size(values))];
-      case 1:
-        return static_cast<std::int32_t>(below(41)) - 20;
-      default:
-        return static_cast<std::int32_t>(bits());
+      case 0: return values[below(std::size(values))];
+      case 1: return static_cast<std::int32_t>(below(41)) - 20;
+      default: return static_cast<std::int32_t>(bits());
     }
   }
 
@@ -368,7 +357,8 @@ class Tally {
 // WEP takes no caller code and has no formula to model: it always answers 1 (wep.cases).
 TEST(Models, EveryExportHasOne) {
   for (const ExportEntry& e : kExports) {
-    if (e.has_code()) EXPECT_TRUE(modelled().contains(e.name)) << e.name << " has no model here";
+    if (!e.has_code()) continue;
+    EXPECT_TRUE(modelled().contains(e.name)) << e.name << " has no model here";
   }
 }
 
@@ -392,23 +382,21 @@ TEST_P(Differential, BandSignals) {
     const double f = in.below(2) ? f_percent : f_ratio;
     float p1;
     switch (in.below(3)) {
-      case 0:
-        p1 = in.near((kOne - f) * p2);
-        break;
-      case 1:
-        p1 = in.near((f + kOne) * p2);
-        break;
-      default:
-        p1 = in.maybe_same(p2);
+      case 0: p1 = in.near((kOne - f) * p2); break;
+      case 1: p1 = in.near((f + kOne) * p2); break;
+      default: p1 = in.maybe_same(p2);
     }
     const std::vector<float> a = {p1, p2, p3, p4, p5, p6};
-    t101.check(ref_sig101(p1, p2, p3), call([&] { return SIG101(p1, p2, p3, code()); }), {p1, p2, p3});
-    t102.check(ref_sig10x(p1, p2, q3, p4, p5, p6, true), call([&] { return SIG102(p1, p2, q3, p4, p5, p6, code()); }), a);
-    t103.check(ref_sig10x(p1, p2, q3, p4, p5, p6, false), call([&] { return SIG103(p1, p2, q3, p4, p5, p6, code()); }),
-               a);
-    t301.check(ref_sig30x(p1, p2, q3, p4, p5, p6, true), call([&] { return SIG301(p1, p2, q3, p4, p5, p6, code()); }), a);
-    t302.check(ref_sig30x(p1, p2, q3, p4, p5, p6, false), call([&] { return SIG302(p1, p2, q3, p4, p5, p6, code()); }),
-               a);
+    t101.check(ref_sig101(p1, p2, p3), call([&] { return SIG101(p1, p2, p3, code()); }),
+               {p1, p2, p3});
+    t102.check(ref_sig10x(p1, p2, q3, p4, p5, p6, true),
+               call([&] { return SIG102(p1, p2, q3, p4, p5, p6, code()); }), a);
+    t103.check(ref_sig10x(p1, p2, q3, p4, p5, p6, false),
+               call([&] { return SIG103(p1, p2, q3, p4, p5, p6, code()); }), a);
+    t301.check(ref_sig30x(p1, p2, q3, p4, p5, p6, true),
+               call([&] { return SIG301(p1, p2, q3, p4, p5, p6, code()); }), a);
+    t302.check(ref_sig30x(p1, p2, q3, p4, p5, p6, false),
+               call([&] { return SIG302(p1, p2, q3, p4, p5, p6, code()); }), a);
   }
 }
 
@@ -444,8 +432,10 @@ TEST_P(Differential, StopLevels) {
     const double g = static_cast<double>(p2) * p3;
     const float p4b = tie ? in.near(p1 - g) : in.any();
     const float p4s = tie ? in.near(p1 + g) : in.any();
-    b105.check(ref_bs105(p1, p2, p3, p4b), call([&] { return BS105(p1, p2, p3, p4b, code()); }), {p1, p2, p3, p4b});
-    s105.check(ref_ss105(p1, p2, p3, p4s), call([&] { return SS105(p1, p2, p3, p4s, code()); }), {p1, p2, p3, p4s});
+    b105.check(ref_bs105(p1, p2, p3, p4b), call([&] { return BS105(p1, p2, p3, p4b, code()); }),
+               {p1, p2, p3, p4b});
+    s105.check(ref_ss105(p1, p2, p3, p4s), call([&] { return SS105(p1, p2, p3, p4s, code()); }),
+               {p1, p2, p3, p4s});
     // BS0 / SS0: the previous level on and next to p1 -/+ p5 / p6.
     const float p4 = in.any();
     const float p5 = in.any();
@@ -453,18 +443,18 @@ TEST_P(Differential, StopLevels) {
     const double q = static_cast<double>(p5) / p6;
     const float l0b = tie ? in.near(p1 - q) : p3;
     const float l0s = tie ? in.near(p1 + q) : p3;
-    b0.check(ref_bs0(p1, p2, l0b, p4, p5, p6, true), call([&] { return BS0(p1, p2, l0b, p4, p5, p6, code()); }),
-             {p1, p2, l0b, p4, p5, p6});
-    s0.check(ref_bs0(p1, p2, l0s, p4, p5, p6, false), call([&] { return SS0(p1, p2, l0s, p4, p5, p6, code()); }),
-             {p1, p2, l0s, p4, p5, p6});
+    b0.check(ref_bs0(p1, p2, l0b, p4, p5, p6, true),
+             call([&] { return BS0(p1, p2, l0b, p4, p5, p6, code()); }), {p1, p2, l0b, p4, p5, p6});
+    s0.check(ref_bs0(p1, p2, l0s, p4, p5, p6, false),
+             call([&] { return SS0(p1, p2, l0s, p4, p5, p6, code()); }), {p1, p2, l0s, p4, p5, p6});
     // BS201 / SS201: the previous level on and next to p1 -/+ p2 * p5.
     const double m = static_cast<double>(p2) * p5;
     const float l2b = tie ? in.near(p1 - m) : p3;
     const float l2s = tie ? in.near(p1 + m) : p3;
-    b201.check(ref_bs201(p1, p2, l2b, p4, p5, true), call([&] { return BS201(p1, p2, l2b, p4, p5, code()); }),
-               {p1, p2, l2b, p4, p5});
-    s201.check(ref_bs201(p1, p2, l2s, p4, p5, false), call([&] { return SS201(p1, p2, l2s, p4, p5, code()); }),
-               {p1, p2, l2s, p4, p5});
+    b201.check(ref_bs201(p1, p2, l2b, p4, p5, true),
+               call([&] { return BS201(p1, p2, l2b, p4, p5, code()); }), {p1, p2, l2b, p4, p5});
+    s201.check(ref_bs201(p1, p2, l2s, p4, p5, false),
+               call([&] { return SS201(p1, p2, l2s, p4, p5, code()); }), {p1, p2, l2s, p4, p5});
   }
 }
 
@@ -476,7 +466,8 @@ TEST_P(Differential, Selector) {
     const float p2 = in.maybe_same(p1);
     const float p3 = in.any();
     const float p4 = in.maybe_same(p3);
-    t.check(ref_bs2(p1, p2, p3, p4), call([&] { return BS2(p1, p2, p3, p4, code()); }), {p1, p2, p3, p4});
+    t.check(ref_bs2(p1, p2, p3, p4), call([&] { return BS2(p1, p2, p3, p4, code()); }),
+            {p1, p2, p3, p4});
   }
 }
 
@@ -498,22 +489,25 @@ TEST_P(Differential, Measures) {
     const float p4 = in.any();
     const double mid = (static_cast<double>(p1) + p2) * 0.5;
     const float p5 = in.below(2) ? in.near(mid) : in.any();
-    mibad.check(ref_mibad(p1, p2, p3, p4, p5), call([&] { return MIBAD(p1, p2, p3, p4, p5, code()); }),
-                {p1, p2, p3, p4, p5});
+    mibad.check(ref_mibad(p1, p2, p3, p4, p5),
+                call([&] { return MIBAD(p1, p2, p3, p4, p5, code()); }), {p1, p2, p3, p4, p5});
 
     const float r3 = in.below(4) == 0 ? (in.below(2) ? p1 : p2) : p3;
-    rated.check(ref_orvrated(p1, p2, r3), call([&] { return ORVRATED(p1, p2, r3, code()); }), {p1, p2, r3});
+    rated.check(ref_orvrated(p1, p2, r3), call([&] { return ORVRATED(p1, p2, r3, code()); }),
+                {p1, p2, r3});
 
     const std::int32_t divisor = in.integer();
     const std::int32_t u6 = static_cast<std::int32_t>(in.bits());
     const std::int32_t u7 = static_cast<std::int32_t>(in.bits());
-    vtd.check(ref_orvvtd(divisor, p2, p3, p4, p5), call([&] { return ORVVTD(divisor, p2, p3, p4, p5, u6, u7, code()); }),
+    vtd.check(ref_orvvtd(divisor, p2, p3, p4, p5),
+              call([&] { return ORVVTD(divisor, p2, p3, p4, p5, u6, u7, code()); }),
               {static_cast<float>(divisor), p2, p3, p4, p5});
 
     const std::int32_t i1 = in.integer();
     const std::int32_t i3 = in.below(4) == 0 ? i1 : in.integer();
     const std::int32_t i2 = in.integer(), i4 = in.integer(), i5 = in.integer();
-    mro.check(ref_orvmro_d(i1, i2, i3, i4, i5), call([&] { return ORVMRO_D(i1, i2, i3, i4, i5, code()); }),
+    mro.check(ref_orvmro_d(i1, i2, i3, i4, i5),
+              call([&] { return ORVMRO_D(i1, i2, i3, i4, i5, code()); }),
               {static_cast<float>(i1), static_cast<float>(i2), static_cast<float>(i3),
                static_cast<float>(i4), static_cast<float>(i5)});
   }

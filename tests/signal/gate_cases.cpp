@@ -31,8 +31,13 @@ struct Degenerate {
   std::string_view integer;
 };
 constexpr Degenerate kDegenerate[] = {
-    {"0", "0"},    {"-0", "-1"}, {"inf", "2147483647"},      {"-inf", "-2147483648"},
-    {"nan", "0"}, {"0x1.fffffep+127", "1"}, {"0x1p-149", "-1"},
+    {"0", "0"},
+    {"-0", "-1"},
+    {"inf", "2147483647"},
+    {"-inf", "-2147483648"},
+    {"nan", "0"},
+    {"0x1.fffffep+127", "1"},
+    {"0x1p-149", "-1"},
 };
 
 // A refusal value as a case file writes a result: positive zero of a floating result with

@@ -23,8 +23,8 @@ namespace {
 
 // The declaration of each export of the .def file has the type of its row; rows are in
 // ordinal order from 1, so ordinal N is row N - 1.
-#define ORVSIG32_CHECK_TYPE(name, ordinal)                                                   \
-  static_assert(std::is_same_v<decltype(&::name), SignatureOf<kExports, (ordinal) - 1>::Pointer>, \
+#define ORVSIG32_CHECK_TYPE(name, ordinal)                                                      \
+  static_assert(std::is_same_v<decltype(&::name), SignatureOf<kExports, ordinal - 1>::Pointer>, \
                 #name " in orvsig32.h differs from its row of the export table");
 ORVSIG32_DEF_EXPORTS(ORVSIG32_CHECK_TYPE)
 #undef ORVSIG32_CHECK_TYPE

@@ -21,17 +21,17 @@ inline constexpr std::size_t kRows = std::size(kExports);
 template <std::size_t I>
 auto export_of() {
 #define ORVSIG32_POINTER(name, ordinal) \
-  if constexpr ((ordinal) - 1 == I) return static_cast<SignatureOf<kExports, I>::Pointer>(&::name);
+  if constexpr (ordinal - 1 == I) return static_cast<SignatureOf<kExports, I>::Pointer>(&::name);
   ORVSIG32_DEF_EXPORTS(ORVSIG32_POINTER)
 #undef ORVSIG32_POINTER
 }
 
 // The linked export of every row, in the table's order, for the table's invokers.
 inline const std::array<RawFunction, kRows>& linked_exports() {
-  static const std::array<RawFunction, kRows> functions =
-      []<std::size_t... I>(std::index_sequence<I...>) {
-        return std::array<RawFunction, kRows>{reinterpret_cast<RawFunction>(export_of<I>())...};
-      }(std::make_index_sequence<kRows>{});
+  const auto all = []<std::size_t... I>(std::index_sequence<I...>) {
+    return std::array<RawFunction, kRows>{reinterpret_cast<RawFunction>(export_of<I>())...};
+  };
+  static const std::array<RawFunction, kRows> functions = all(std::make_index_sequence<kRows>{});
   return functions;
 }
 

@@ -10,8 +10,7 @@
 namespace orvcall {
 namespace {
 
-std::optional<float> read_code(const LibraryTable& table, std::string_view text,
-                               std::string& why) {
+std::optional<float> read_code(const LibraryTable& table, std::string_view text, std::string& why) {
   if (text == "code") return table.default_code;
   if (text == "code+ulp") return std::nextafter(table.default_code, INFINITY);
   if (text == "code-ulp") return std::nextafter(table.default_code, -INFINITY);

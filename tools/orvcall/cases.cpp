@@ -29,8 +29,8 @@ std::vector<std::string> split_words(const std::string& line) {
 }
 
 // Runs one case; returns an empty string when it passes, else what went wrong.
-std::string run_case(const Library& library, const LibraryTable& table,
-                     const CallerFpState& state, const std::string& text) {
+std::string run_case(const Library& library, const LibraryTable& table, const CallerFpState& state,
+                     const std::string& text) {
   Case c;
   std::string error;
   if (!read_case(table, text, c, error)) return error;
@@ -40,8 +40,8 @@ std::string run_case(const Library& library, const LibraryTable& table,
   if (by_name == nullptr) return std::string(entry.name) + " is not exported by name";
   if (by_ordinal == nullptr) return "ordinal " + std::to_string(entry.ordinal) + " is not exported";
   if (by_name != by_ordinal) {
-    return "the name " + std::string(entry.name) + " and ordinal " +
-           std::to_string(entry.ordinal) + " bind different functions";
+    return "the name " + std::string(entry.name) + " and ordinal " + std::to_string(entry.ordinal) +
+           " bind different functions";
   }
   const CallResult named_call = call_export(table, c.index, by_name, c.slots, state);
   const CallResult numbered_call = call_export(table, c.index, by_ordinal, c.slots, state);

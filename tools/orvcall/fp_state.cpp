@@ -22,8 +22,12 @@ constexpr Named kRoundingNames[] = {
     {"toward-zero", static_cast<unsigned>(Rounding::kTowardZero)},
 };
 constexpr Named kExceptionNames[] = {
-    {"invalid", fp::kInvalid},     {"denormal", fp::kDenormal},   {"divide-by-zero", fp::kDivideByZero},
-    {"overflow", fp::kOverflow},   {"underflow", fp::kUnderflow}, {"inexact", fp::kInexact},
+    {"invalid", fp::kInvalid},
+    {"denormal", fp::kDenormal},
+    {"divide-by-zero", fp::kDivideByZero},
+    {"overflow", fp::kOverflow},
+    {"underflow", fp::kUnderflow},
+    {"inexact", fp::kInexact},
 };
 
 std::string hex(std::uint64_t v) {
@@ -112,8 +116,10 @@ bool parse_traps(std::string_view text, unsigned& traps, std::string& error) {
       }
     }
     if (!known) {
-      error = "--trap takes invalid, denormal, divide-by-zero, overflow, underflow, inexact or "
-              "all, separated by commas, not '" + std::string(word) + "'";
+      error =
+          "--trap takes invalid, denormal, divide-by-zero, overflow, underflow, inexact or "
+          "all, separated by commas, not '" +
+          std::string(word) + "'";
       return false;
     }
     if (comma == std::string_view::npos) return true;
@@ -138,8 +144,9 @@ bool CallerFpState::prepare(const FpRequest& request, std::string& error) {
   active_ = false;
   if (request == FpRequest{}) return true;
   if (request.denormals_are_zero && !fp::kHasDenormalsAreZero) {
-    error = "--denormals-are-zero is an x86 control; on this processor --flush-to-zero "
-            "flushes subnormal inputs as well as results";
+    error =
+        "--denormals-are-zero is an x86 control; on this processor --flush-to-zero "
+        "flushes subnormal inputs as well as results";
     return false;
   }
   home_ = {fp::kDefault, 0, read_registers().x87};

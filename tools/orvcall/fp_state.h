@@ -49,9 +49,9 @@ class CallerFpState {
 
   // The registers as the host program sets and reads them.
   struct Registers {
-    std::uint64_t control = 0;       // MXCSR without its flags, or FPCR
-    orv::fp::Exceptions flags = 0;   // the pending flags, of MXCSR or FPSR
-    std::uint16_t x87 = 0;           // the x87 control word, on 32-bit x86
+    std::uint64_t control = 0;      // MXCSR without its flags, or FPCR
+    orv::fp::Exceptions flags = 0;  // the pending flags, of MXCSR or FPSR
+    std::uint16_t x87 = 0;          // the x87 control word, on 32-bit x86
   };
 
  private:

@@ -25,7 +25,8 @@ std::string load_error(const std::string& path, DWORD code) {
   const std::string number = " (error " + std::to_string(code) + ")";
   if (code == ERROR_BAD_EXE_FORMAT) {
     return "it is not a Windows DLL for this process, most likely a DLL of the other bitness "
-           "(this orvcall.exe is " + std::to_string(8 * sizeof(void*)) +
+           "(this orvcall.exe is " +
+           std::to_string(8 * sizeof(void*)) +
            "-bit; the win32 and win64 builds each have their own), or no Windows DLL at all" +
            number;
   }
@@ -40,8 +41,8 @@ std::string load_error(const std::string& path, DWORD code) {
     if (path.find_first_of("\\/:") == std::string::npos) {
       return "no such DLL: it was looked for " + search + number;
     }
-    const bool absolute = path.starts_with('\\') || path.starts_with('/') ||
-                          (path.size() > 1 && path[1] == ':');
+    const bool absolute =
+        path.starts_with('\\') || path.starts_with('/') || (path.size() > 1 && path[1] == ':');
     return "no such file: it was looked for at the path given" +
            (absolute ? std::string() : ", from the current folder") +
            "; a bare file name would be looked for " + search + number;

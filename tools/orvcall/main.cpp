@@ -102,7 +102,8 @@ void print_usage(const std::vector<orv::tools::Option>& table) {
                "(in the source tree and in an installation).\n"
                "this build's caller codes: ORVSIG32 "
             << orvcall::format_single(orvcall::table_named("ORVSIG32")->default_code)
-            << ", ORVREC32 " << orvcall::format_single(orvcall::table_named("ORVREC32")->default_code)
+            << ", ORVREC32 "
+            << orvcall::format_single(orvcall::table_named("ORVREC32")->default_code)
             << " (passed when the code is left off)\n";
 }
 
@@ -135,7 +136,8 @@ void note_refusal_value(const orvcall::LibraryTable& table, const orv::ExportEnt
     const auto line = static_cast<std::int32_t>(slots.front());
     if (line < 1 || line > orv::rec::kLineCount) {
       std::cerr << "orvcall: note: line " << line << " is outside 1 to " << orv::rec::kLineCount
-                << ", and " << entry.name << " returns 0 for such a line whatever the caller code\n";
+                << ", and " << entry.name
+                << " returns 0 for such a line whatever the caller code\n";
       return;
     }
   }
@@ -168,8 +170,8 @@ int run(int argc, char** argv) {
   if (options.words.empty()) return usage_error("no library given");
 
   const std::string& path = options.words[0];
-  const orvcall::LibraryTable* table = options.table.empty() ? orvcall::table_for_file(path)
-                                                             : orvcall::table_named(options.table);
+  const orvcall::LibraryTable* table =
+      options.table.empty() ? orvcall::table_for_file(path) : orvcall::table_named(options.table);
   if (table == nullptr) {
     return usage_error(options.table.empty()
                            ? "cannot tell which library '" + path +
@@ -217,8 +219,7 @@ int run(int argc, char** argv) {
       }
       return tally.failed == 0 ? 0 : kExitFailed;
     }
-    case Options::Mode::kCall:
-      break;
+    case Options::Mode::kCall: break;
   }
 
   if (options.words.size() < 2) return usage_error("no export given");

@@ -86,8 +86,7 @@ std::optional<T> parse_floating(std::string_view text, std::string* why) {
         *why = "rounds beyond the largest " + name + ", " + Kind<T>::kLargest +
                "; write inf for an infinity";
         break;
-      default:
-        *why = "is not a " + name + "-precision number";
+      default: *why = "is not a " + name + "-precision number";
     }
   }
   return std::nullopt;

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "orv/invoke.h"
-#include "signal/exports.h"
 #include "orvrec32_settings.h"
 #include "orvsig32_settings.h"
 #include "recover/exports.h"
+#include "signal/exports.h"
 
 namespace orvcall {
 namespace {

@@ -1,7 +1,7 @@
+#include <unistd.h>
+
 #include <csignal>
 #include <cstring>
-
-#include <unistd.h>
 
 #include "trap_report.h"
 

@@ -27,8 +27,7 @@ bool is_floating_point(DWORD code) {
     case 0xC00002B4:  // STATUS_FLOAT_MULTIPLE_FAULTS (SSE)
     case 0xC00002B5:  // STATUS_FLOAT_MULTIPLE_TRAPS (SSE)
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

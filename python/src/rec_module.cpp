@@ -112,6 +112,10 @@ PyObject* replace(PyObject*, PyObject* args) {
       PyErr_Format(PyExc_PermissionError, "%s; it is unchanged (force=True replaces it)",
                    error.c_str());
       return nullptr;
+    case orvparam::Replaced::kNotOwner:
+      PyErr_Format(PyExc_PermissionError, "%s, force or not; nothing was written", error.c_str());
+      return nullptr;
+    case orvparam::Replaced::kFolderNotWritable:
     case orvparam::Replaced::kFailed:
       break;
   }

@@ -117,6 +117,10 @@ int run_write(const Command& cmd, int index) {
                 << "not; nothing was written (name a folder you may write with --dir, or get "
                 << "the right to write this one)\n";
       return kExitNotDone;
+    case orvparam::Replaced::kNotOwner:
+      std::cerr << "orvparam: " << error << ", --force or not; nothing was written (ask its "
+                << "owner to replace or remove it, or name another folder with --dir)\n";
+      return kExitNotDone;
     case orvparam::Replaced::kFailed:
       break;
   }

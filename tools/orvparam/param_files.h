@@ -62,6 +62,7 @@ enum class Replaced {
   kYes,       // the new file is in place
   kReadOnly,  // refused: the file is read-only and FORCE was not given
   kFolderNotWritable,  // refused: no file can be made in its folder, FORCE or not
+  kNotOwner,  // refused: the folder's sticky bit keeps the file for its owner, FORCE or not
   kFailed,    // ERROR says what went wrong
 };
 
@@ -70,8 +71,10 @@ enum class Replaced {
 // one and never a mix. The new file keeps the permissions of the one it replaces (a new
 // file gets what the umask allows); where PATH is a symbolic link, the file it points to
 // is replaced and the link kept. A read-only file is replaced only with FORCE, and stays
-// read-only; a folder the user may not write is refused first, since FORCE cannot help. Otherwise ERROR says what is wrong: the old file is then untouched, unless
-// ERROR says that it was replaced (but, say, its folder could not be flushed).
+// read-only; a folder the user may not write is refused first, since FORCE cannot help, and
+// so is another user's file in a sticky folder. Otherwise ERROR says what is wrong: the old
+// file is then untouched, unless ERROR says that it was replaced (but, say, its folder
+// could not be flushed).
 Replaced replace_file(const std::string& path, const std::string& bytes, bool force,
                       std::string& error);
 

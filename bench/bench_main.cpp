@@ -81,29 +81,31 @@ void add_signal(Harness& harness, void* sig, void* empty) {
 
 // --- Recovery ---------------------------------------------------------------------------
 
-std::string param_path(int k) {
-  return orv::rec::param_path(orv::rec::kParamDir, k - 1).data();
+// The path of parameter file INDEX.
+std::string param_path(int index) {
+  return orv::rec::param_path(orv::rec::kParamDir, index).data();
 }
 
 // Eight well-formed lines, of seven scrambled digits each where the offsets allow.
-void write_param_file(int k) {
+void write_param_file(int index) {
   std::string text;
   for (int n = 0; n < orv::rec::kLineCount; ++n) {
-    const auto value = static_cast<std::uint32_t>(1234567 + 1111 * n + 17 * k);
+    const auto value = static_cast<std::uint32_t>(1234567 + 1111 * n + 17 * index);
     const orv::rec::EncodedLine line = orv::rec::encode_line(value, orv::rec::offset_of_line(n));
     text.append(line.text, line.length);
     text += '\n';
   }
-  std::FILE* f = std::fopen(param_path(k).c_str(), "wb");
+  std::FILE* f = std::fopen(param_path(index).c_str(), "wb");
   if (f == nullptr || std::fwrite(text.data(), 1, text.size(), f) != text.size() ||
       std::fclose(f) != 0) {
-    std::perror(param_path(k).c_str());
+    std::perror(param_path(index).c_str());
     std::exit(2);
   }
 }
 
-// What a user might write with stdio: fopen, eight fgets, decode, fclose.
-std::int32_t stdio_recover(const char* path, int k, std::int32_t line) {
+// What a user might write with stdio: fopen, eight fgets, decode, fclose; the file of
+// file index INDEX.
+std::int32_t stdio_recover(const char* path, int index, std::int32_t line) {
   std::int32_t results[8] = {};
   std::FILE* f = std::fopen(path, "rb");
   char buffer[64];
@@ -118,13 +120,13 @@ std::int32_t stdio_recover(const char* path, int k, std::int32_t line) {
       more = false;
     }
     const std::int32_t v = orv::rec::decode_line(buffer, len, orv::rec::offset_of_line(n));
-    results[n] = orv::rec::subtract_wrapping(v, orv::rec::subtrahend_of(k - 1, n));
+    results[n] = orv::rec::subtract_wrapping(v, orv::rec::subtrahend_of(index, n));
   }
   if (f != nullptr) std::fclose(f);
   return line >= 1 && line <= 8 ? results[line - 1] : 0;
 }
 
-// RECOVER2x, the export of row I, for line LINE with the library's code.
+// The export of row I, for line LINE with the library's code.
 template <std::size_t I>
 std::int32_t recover_line(orv::RawFunction f, std::int32_t line) {
   const std::uint32_t words[] = {static_cast<std::uint32_t>(line),
@@ -132,17 +134,19 @@ std::int32_t recover_line(orv::RawFunction f, std::int32_t line) {
   return orv::invoke<orv::rec::kExports, I>(f, words).integer;
 }
 
+// The benchmarks of row I of the table, when its export reads a parameter file.
 template <std::size_t I>
 void add_recover(Harness& harness, void* rec) {
   static constexpr const orv::ExportEntry& entry = orv::rec::kExports[I];
+  constexpr int index = orv::rec::file_index_of(entry.name);
+  if constexpr (index < 0) return;
   const std::string name(entry.name);
   const auto f = bind<orv::rec::kExports, I>(rec);
-  const int k = static_cast<int>(I);  // RECOVER21 is row 1
-  const std::string path = param_path(k);
+  const std::string path = param_path(index);
   // The floors read the file written here, and the export must answer from it, or the
   // comparison says nothing.
   if (orv::bench::bare_read(path.c_str()) != '\n' ||
-      recover_line<I>(f, 1) != stdio_recover(path.c_str(), k, 1)) {
+      recover_line<I>(f, 1) != stdio_recover(path.c_str(), index, 1)) {
     std::fprintf(stderr, "%s does not read %s as the benchmark does\n", name.c_str(),
                  path.c_str());
     std::exit(2);
@@ -160,12 +164,12 @@ void add_recover(Harness& harness, void* rec) {
   harness.add("floor_checked/" + name, [path](std::int64_t calls) {
     for (std::int64_t c = 0; c < calls; ++c) keep(orv::bench::bare_read_checked(path.c_str()));
   });
-  harness.add("stdio/" + name, [path, k](std::int64_t calls) {
+  harness.add("stdio/" + name, [path](std::int64_t calls) {
     for (std::int64_t c = 0; c < calls; ++c) {
-      keep(stdio_recover(path.c_str(), k, static_cast<std::int32_t>(c % 8) + 1));
+      keep(stdio_recover(path.c_str(), index, static_cast<std::int32_t>(c % 8) + 1));
     }
   });
-  if constexpr (I == 1) harness.add_threads("threads/" + name, recover, {1, 2, 4, 8});
+  if constexpr (index == 0) harness.add_threads("threads/" + name, recover, {1, 2, 4, 8});
 }
 
 // --- The ratios -------------------------------------------------------------------------
@@ -204,16 +208,17 @@ void print_ratios(const Harness& harness) {
   }
   std::printf("\nrecovery / open-read-close floor (target <= 1.10) and / stdio (target < 1):\n");
   const std::string label_checked = std::string("  vs floor+") + orv::bench::kFileTypeCheck;
-  for (std::size_t i = 1; i < std::size(orv::rec::kExports); ++i) {
-    const std::string n(orv::rec::kExports[i].name);
+  for (int index = 0; index < orv::rec::kFileCount; ++index) {
+    const std::string n(orv::rec::export_name(index).data());
     ratio(harness, n, "recover/", "floor/", "  vs floor");
     ratio(harness, n, "recover/", "floor_checked/", label_checked.c_str());
     ratio(harness, n, "recover/", "stdio/", "  vs stdio");
   }
-  std::printf("\nRECOVER21 calls per second by threads (real time):\n");
+  const std::string first(orv::rec::export_name(0).data());
+  std::printf("\n%s calls per second by threads (real time):\n", first.c_str());
   double one = 0;
   for (int t : {1, 2, 4, 8}) {
-    const orv::bench::Result* r = harness.find("threads/RECOVER21/" + std::to_string(t));
+    const orv::bench::Result* r = harness.find("threads/" + first + "/" + std::to_string(t));
     if (r == nullptr) continue;
     if (t == 1) one = r->calls_per_second;
     std::printf("  %d thread(s): %12.0f calls/s  (x%.2f of one thread)\n", t,
@@ -228,14 +233,14 @@ int main(int argc, char** argv) {
   void* sig = orv::bench::open_library(ORV_SIG_LIBRARY);
   void* rec = orv::bench::open_library(ORV_REC_LIBRARY);
   void* empty = orv::bench::open_library(ORV_EMPTY_LIBRARY);
-  for (int k = 1; k <= 4; ++k) write_param_file(k);
+  for (int index = 0; index < orv::rec::kFileCount; ++index) write_param_file(index);
 
   [&]<std::size_t... I>(std::index_sequence<I...>) {
     (add_signal<I>(harness, sig, empty), ...);
   }(std::make_index_sequence<std::size(orv::sig::kExports)>{});
   [&]<std::size_t... I>(std::index_sequence<I...>) {
-    (add_recover<I + 1>(harness, rec), ...);
-  }(std::make_index_sequence<std::size(orv::rec::kExports) - 1>{});
+    (add_recover<I>(harness, rec), ...);
+  }(std::make_index_sequence<std::size(orv::rec::kExports)>{});
 
   harness.run();
   print_ratios(harness);

@@ -100,14 +100,19 @@ Public Sub LoadOrv()
     folder = ORV_FOLDER & "win32\"
 #End If
     If LoadLibraryA(folder & "ORVSIG32.dll") = 0 Then
-        Err.Raise vbObjectError + 1, "LoadOrv", "cannot load " & folder & "ORVSIG32.dll " & _
-            "(error " & Err.LastDllError & "; 193: a DLL of the other size)"
+        Err.Raise vbObjectError + 1, "LoadOrv", LoadFailure(folder & "ORVSIG32.dll", Err.LastDllError)
     End If
     If LoadLibraryA(folder & "ORVREC32.dll") = 0 Then
-        Err.Raise vbObjectError + 2, "LoadOrv", "cannot load " & folder & "ORVREC32.dll " & _
-            "(error " & Err.LastDllError & ")"
+        Err.Raise vbObjectError + 2, "LoadOrv", LoadFailure(folder & "ORVREC32.dll", Err.LastDllError)
     End If
 End Sub
+
+' Why PATH did not load: the system's error number, and for 193 its likeliest cause.
+Private Function LoadFailure(ByVal path As String, ByVal code As Long) As String
+    LoadFailure = "cannot load " & path & " (error " & code
+    If code = 193 Then LoadFailure = LoadFailure & ": a DLL of the other size"
+    LoadFailure = LoadFailure & ")"
+End Function
 
 Public Sub Example()
     LoadOrv

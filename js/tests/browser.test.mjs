@@ -64,6 +64,8 @@ const files = [
   ['/cases.html', { body: CASES_PAGE, type: 'text/html' }],
   ['/guide.html', { body: guide.html + REPORTER, type: 'text/html' }],
   ['/tests/case_file.js', { file: path.join(here, 'case_file.js') }],
+  // where case_file.js's import of ../../tests/support/case_numbers.mjs leads on this server
+  ['/tests/support/case_numbers.mjs', { file: path.join(here, '../../tests/support/case_numbers.mjs') }],
   ['/cases.json', { body: JSON.stringify(caseFiles.map((f, i) => ({ name: path.basename(f), url: `/cases/${i}` }))), type: 'application/json' }],
   ...caseFiles.map((f, i) => [`/cases/${i}`, { file: f }]),
 ];

@@ -15,7 +15,6 @@ import dataclasses
 import errno
 import operator
 import os
-import stat
 
 import numpy as np
 
@@ -94,14 +93,14 @@ def path(export, dir=None):
 
 
 def _check_folder(dir):
-    try:
-        st = os.stat(dir)
-    except FileNotFoundError:
-        raise FileNotFoundError(errno.ENOENT, f"the folder {dir} does not exist; nothing was "
-                                "written: make it (see docs/recover.md) or pass dir=", dir)
-    if not stat.S_ISDIR(st.st_mode):
-        raise NotADirectoryError(errno.ENOTDIR, f"{dir} is not a folder; nothing was written",
-                                 dir)
+    fault, text = _rec.check_folder(dir)
+    if fault == "no_folder":
+        raise FileNotFoundError(errno.ENOENT, f"{text}; nothing was written: make it (see "
+                                "docs/recover.md) or pass dir=", dir)
+    if fault == "wrong_type":
+        raise NotADirectoryError(errno.ENOTDIR, f"{text}; nothing was written", dir)
+    if fault:
+        raise OSError(f"{text}; nothing was written")
 
 
 def write(export, results, *, dir=None, force=False):
@@ -178,41 +177,42 @@ class Report:
         return "\n".join(out)
 
 
-def _why_not_open(target):
-    try:
-        st = os.stat(target)
-    except OSError:
-        return f"there is no file {target}"
-    if not stat.S_ISREG(st.st_mode):
-        return f"{target} is not a regular file"
-    return f"cannot open {target}"
+def _show(export, dir, file):
+    """show()'s report, and the fault of a file that did not open ("" when it did)."""
+    index = _index(export)
+    if file is not None and dir is not None:
+        raise ValueError("give dir or file, not both")
+    folder = "" if file is not None else _rec.param_dir if dir is None else os.fspath(dir)
+    target = os.fspath(file) if file is not None else _rec.param_path(index, folder)
+    opened, lines, notes = _rec.inspect(index, target)
+    fault, error = ("", "") if opened else _rec.why_not_open(target, folder)
+    report = Report(
+        export=EXPORTS[index], path=target, error=error,
+        lines=tuple(Line(n, r, tuple(p) if opened else (), tuple(t))
+                    for n, (r, p, t) in enumerate(lines, 1)),
+        notes=tuple(notes))
+    return report, fault
 
 
 def show(export, *, dir=None, file=None):
     """What the export returns from its parameter file (in DIR, by default this build's
     folder, or at FILE), line by line, and what is wrong with each line: a Report."""
-    index = _index(export)
-    if file is not None and dir is not None:
-        raise ValueError("give dir or file, not both")
-    target = os.fspath(file) if file is not None else path(export, dir)
-    opened, lines, notes = _rec.inspect(index, target)
-    error = "" if opened else _why_not_open(target)
-    return Report(
-        export=EXPORTS[index], path=target, error=error,
-        lines=tuple(Line(n, r, tuple(p) if opened else (), tuple(t))
-                    for n, (r, p, t) in enumerate(lines, 1)),
-        notes=tuple(notes))
+    return _show(export, dir, file)[0]
 
 
 def read(export, *, dir=None, file=None):
-    """The eight results of a well-formed parameter file. A file that is missing raises
-    FileNotFoundError, one that is not a regular file or cannot be opened OSError, one that
+    """The eight results of a well-formed parameter file. A file or folder that is missing
+    raises FileNotFoundError, one that is not a regular file or cannot be opened OSError, one that
     is not well-formed ParamFileError (with its report): each names the path."""
-    report = show(export, dir=dir, file=file)
-    if report.error:
-        what = f"{report.error}: write it with orv.rec.write({report.export!r}, ...)"
-        if report.error.startswith("there is no file"):
-            raise FileNotFoundError(errno.ENOENT, what, report.path)
+    report, fault = _show(export, dir, file)
+    write_it = f"orv.rec.write({report.export!r}, ...)"
+    if fault == "no_folder":
+        raise FileNotFoundError(errno.ENOENT, f"{report.error}: make it and write the file with "
+                                f"{write_it}, or pass another dir=", report.path)
+    if fault == "no_file":
+        raise FileNotFoundError(errno.ENOENT, f"{report.error}: write it with {write_it}",
+                                report.path)
+    if fault:
         raise OSError(errno.EINVAL, report.error, report.path)
     if report.problems:
         raise ParamFileError(f"{report.path} is not well-formed: " + "; ".join(report.problems)

@@ -112,6 +112,10 @@ PyObject* replace(PyObject*, PyObject* args) {
       PyErr_Format(PyExc_PermissionError, "%s; it is unchanged (force=True replaces it)",
                    error.c_str());
       return nullptr;
+    case orvparam::Replaced::kNotOwner:
+      PyErr_Format(PyExc_PermissionError, "%s, force or not; nothing was written", error.c_str());
+      return nullptr;
+    case orvparam::Replaced::kFolderNotWritable:
     case orvparam::Replaced::kFailed:
       break;
   }
@@ -166,6 +170,37 @@ PyObject* inspect(PyObject*, PyObject* args) {
                        string_list(report.file_notes));
 }
 
+// A path's problem as (fault, text), the fault "" when there is none, else "no_folder",
+// "no_file", "wrong_type" or "other": the tool's texts, and the kind for the advice and
+// the exception that orv.rec gives.
+PyObject* path_problem(const orvparam::PathProblem& problem) {
+  const char* fault = "";
+  switch (problem.fault) {
+    case orvparam::PathFault::kNone: break;
+    case orvparam::PathFault::kNoFolder: fault = "no_folder"; break;
+    case orvparam::PathFault::kNoFile: fault = "no_file"; break;
+    case orvparam::PathFault::kWrongType: fault = "wrong_type"; break;
+    case orvparam::PathFault::kOther: fault = "other"; break;
+  }
+  return Py_BuildValue("(ss)", fault, problem.text.c_str());
+}
+
+// check_folder(dir) -> (fault, text): whether a file can be written in the folder DIR.
+PyObject* check_folder(PyObject*, PyObject* args) {
+  const char* dir;
+  if (!PyArg_ParseTuple(args, "s", &dir)) return nullptr;
+  return path_problem(orvparam::check_folder(dir));
+}
+
+// why_not_open(path, folder) -> (fault, text): why the library's open of PATH failed;
+// FOLDER is the one PATH was made from, or "".
+PyObject* why_not_open(PyObject*, PyObject* args) {
+  const char* path;
+  const char* folder;
+  if (!PyArg_ParseTuple(args, "ss", &path, &folder)) return nullptr;
+  return path_problem(orvparam::why_not_open(path, folder));
+}
+
 PyObject* param_path(PyObject*, PyObject* args) {
   int index;
   const char* dir;
@@ -195,6 +230,8 @@ PyMethodDef kMethods[] = {
     {"build", build, METH_VARARGS, "build(index, results) -> bytes"},
     {"replace", replace, METH_VARARGS, "replace(path, data, force)"},
     {"inspect", inspect, METH_VARARGS, "inspect(index, path)"},
+    {"check_folder", check_folder, METH_VARARGS, "check_folder(dir) -> (fault, text)"},
+    {"why_not_open", why_not_open, METH_VARARGS, "why_not_open(path, folder) -> (fault, text)"},
     {"param_path", param_path, METH_VARARGS, "param_path(index, dir) -> str"},
     {"export_index", export_index, METH_O, "export_index(name) -> 0..3 or None"},
     {"accepts", accepts, METH_O,

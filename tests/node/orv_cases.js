@@ -98,112 +98,14 @@ function documentedDeclarations(page) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Numbers, read as docs/cases.md writes them.
+// Numbers, read as docs/cases.md writes them by the reader that the package's tests use
+// too (an ES module, so it is loaded with import() before the cases run).
 
-const scratch = new DataView(new ArrayBuffer(8));
-function singleFromBits(bits) { scratch.setUint32(0, bits); return scratch.getFloat32(0); }
-function singleBits(x) { scratch.setFloat32(0, x); return scratch.getUint32(0); }
-function doubleFromBits(bits) { scratch.setBigUint64(0, bits); return scratch.getFloat64(0); }
-function doubleBits(x) { scratch.setFloat64(0, x); return scratch.getBigUint64(0); }
-function hex(bits, digits) { return bits.toString(16).padStart(digits, '0'); }
-
-const SINGLE = { precision: 24, leastExponent: -149, limit: 128 };
-const DOUBLE = { precision: 53, leastExponent: -1074, limit: 1024 };
-const bitLength = (n) => n.toString(2).length;
-
-// The number of FORMAT nearest num / den (positive BigInts), ties to even, as a JS number:
-// with at most `precision` significant bits, the last of weight 2^e for e >= leastExponent,
-// and infinity from 2^limit on. Exact, so decimals are not rounded twice.
-function nearest(num, den, format) {
-  if (num === 0n) return 0;
-  const p = BigInt(format.precision);
-  let e = BigInt(bitLength(num) - bitLength(den)) - p;
-  if (e < BigInt(format.leastExponent)) e = BigInt(format.leastExponent);
-  for (;;) {
-    const [n, d] = e >= 0n ? [num, den << e] : [num << -e, den];
-    let q = n / d;
-    if (q >= 1n << p) {
-      e += 1n;
-      continue;
-    }
-    const twice = 2n * (n % d);
-    if (twice > d || (twice === d && (q & 1n) === 1n)) q += 1n;
-    if (BigInt(bitLength(q)) + e > BigInt(format.limit)) return Infinity;
-    return Number(q) * 2 ** Number(e);
-  }
-}
-
-// A magnitude: decimal ("1.5", "1e-3"), hex float ("0x1.8p+3"), "inf" or "nan".
-function parseMagnitude(text, format) {
-  if (/^inf(inity)?$/i.test(text)) return Infinity;
-  if (/^nan(\(\w*\))?$/i.test(text)) return NaN;
-  let m = text.match(/^0[xX]([0-9a-fA-F]*)(?:\.([0-9a-fA-F]*))?(?:[pP]([+-]?\d+))?$/);
-  if (m && (m[1] + (m[2] ?? '')).length > 0) {
-    const digits = m[1] + (m[2] ?? '');
-    const exponent = Number(m[3] ?? 0) - 4 * (m[2] ?? '').length;
-    return scaled(BigInt('0x' + digits), 2n, exponent, format);
-  }
-  m = text.match(/^(\d*)(?:\.(\d*))?(?:[eE]([+-]?\d+))?$/);
-  if (m && (m[1] + (m[2] ?? '')).length > 0) {
-    const digits = m[1] + (m[2] ?? '');
-    const exponent = Number(m[3] ?? 0) - (m[2] ?? '').length;
-    return scaled(BigInt(digits), 10n, exponent, format);
-  }
-  return undefined;
-}
-
-// num * base^exponent rounded to FORMAT; exponents far past either end need no arithmetic.
-function scaled(num, base, exponent, format) {
-  if (num === 0n || exponent < -5000) return 0;
-  if (exponent > 5000) return Infinity;
-  return exponent >= 0 ? nearest(num * base ** BigInt(exponent), 1n, format)
-                       : nearest(num, base ** BigInt(-exponent), format);
-}
-
-function splitSign(text) {
-  const negative = text.startsWith('-');
-  const body = negative || text.startsWith('+') ? text.slice(1) : text;
-  return { negative, body: /^[+-]/.test(body) ? '' : body };
-}
-
-// The bits of a single, or undefined.
-function parseSingleBits(text) {
-  const raw = text.match(/^bits:([0-9a-fA-F]{1,8})$/);
-  if (raw) return parseInt(raw[1], 16) >>> 0;
-  const { negative, body } = splitSign(text);
-  const magnitude = parseMagnitude(body, SINGLE);
-  if (magnitude === undefined) return undefined;
-  const bits = Number.isNaN(magnitude) ? 0x7fc00000 : singleBits(magnitude);
-  return (negative ? bits | 0x80000000 : bits) >>> 0;
-}
-
-// A double, or undefined.
-function parseDouble(text) {
-  const raw = text.match(/^bits:([0-9a-fA-F]{1,16})$/);
-  if (raw) return doubleFromBits(BigInt('0x' + raw[1]));
-  const { negative, body } = splitSign(text);
-  const magnitude = parseMagnitude(body, DOUBLE);
-  if (magnitude === undefined) return undefined;
-  return negative ? -magnitude : magnitude;
-}
-
-// An integer slot as the signed 32-bit number that koffi passes, or undefined.
-function parseInt32(text) {
-  if (/^0[xX][0-9a-fA-F]{1,8}$/.test(text)) return parseInt(text.slice(2), 16) | 0;
-  if (!/^-?\d+$/.test(text)) return undefined;
-  const value = Number(text);
-  return value >= -2147483648 && value <= 2147483647 ? value : undefined;
-}
-
-// The caller code slot: "code", "code+ulp", "code-ulp" (the neighbouring singles of the
-// library's code, which is finite and not zero) or a single.
-function parseCodeBits(text, codeBits) {
-  const away = codeBits >= 0x80000000 ? -1 : 1;
-  if (text === 'code') return codeBits;
-  if (text === 'code+ulp') return codeBits + away;
-  if (text === 'code-ulp') return codeBits - away;
-  return parseSingleBits(text);
-}
+let doubleBits, hex, parseCodeBits, parseDouble, parseInt32, parseSingleBits, singleBits,
+  singleFromBits;
+let documented;  // the documentation's declarations
+const numbers = import(require('url').pathToFileURL(
+  path.join(__dirname, '..', 'support', 'case_numbers.mjs')).href);
 
 function describeDouble(x) {
   return `${Object.is(x, -0) ? '-0' : x} bits:${hex(doubleBits(x), 16)}`;
@@ -310,39 +212,43 @@ function runCaseFile(library, file) {
   });
 }
 
-// Each export is declared from its row, loaded by file name; the documentation's block is
-// run too, and each of its declarations must say what the row says.
-const documented = documentedDeclarations(options.doc);
-for (const [name, library] of Object.entries(libraries)) {
-  library.name = name;
-  const table = readTable(options[`table-${name}`]);
-  library.rows = table.rows;
-  library.codeBits = parseSingleBits(table.code);
-  library.loaded = koffi.load(library.file);
-  library.declared = {};
-  for (const row of library.rows) library.declared[row.name] = library.loaded.func(prototype(row));
-  library.byOrdinal = new Map();
-  for (const row of library.rows) {
-    for (const problem of declarationProblems(row, documented[name][row.name])) {
-      report.push(`${options.doc}: ${name}: ${problem}`);
-      tally.failed += 1;
+numbers.then((m) => {
+  ({ doubleBits, hex, parseCodeBits, parseDouble, parseInt32, parseSingleBits, singleBits,
+     singleFromBits } = m);
+  // Each export is declared from its row, loaded by file name; the documentation's block is
+  // run too, and each of its declarations must say what the row says.
+  documented = documentedDeclarations(options.doc);
+  for (const [name, library] of Object.entries(libraries)) {
+    library.name = name;
+    const table = readTable(options[`table-${name}`]);
+    library.rows = table.rows;
+    library.codeBits = parseSingleBits(table.code);
+    library.loaded = koffi.load(library.file);
+    library.declared = {};
+    for (const row of library.rows) library.declared[row.name] = library.loaded.func(prototype(row));
+    library.byOrdinal = new Map();
+    for (const row of library.rows) {
+      for (const problem of declarationProblems(row, documented[name][row.name])) {
+        report.push(`${options.doc}: ${name}: ${problem}`);
+        tally.failed += 1;
+      }
+    }
+    for (const key of Object.keys(documented[name])) {
+      if (!library.rows.some((r) => r.name === key)) {
+        report.push(`${options.doc}: ${name}: ${key} is declared but not in the table`);
+        tally.failed += 1;
+      }
     }
   }
-  for (const key of Object.keys(documented[name])) {
-    if (!library.rows.some((r) => r.name === key)) {
-      report.push(`${options.doc}: ${name}: ${key} is declared but not in the table`);
-      tally.failed += 1;
-    }
+  for (const { library, file } of caseFiles) runCaseFile(libraries[library], file);
+  if (tally.skipped > 0) {
+    report.push(`skipped ${tally.skipped} cases with a signalling NaN single argument, which a ` +
+      `JavaScript number cannot carry (${skippedExamples.join(', ')}, ...)`);
   }
-}
-for (const { library, file } of caseFiles) runCaseFile(libraries[library], file);
-if (tally.skipped > 0) {
-  report.push(`skipped ${tally.skipped} cases with a signalling NaN single argument, which a ` +
-    `JavaScript number cannot carry (${skippedExamples.join(', ')}, ...)`);
-}
-if (nanResults > 0) {
-  report.push(`${nanResults} NaN results compared as NaN only: the engine gives every NaN ` +
-    `as bits:7ff8000000000000`);
-}
-writeResult();
-process.exitCode = tally.failed === 0 ? 0 : 1;
+  if (nanResults > 0) {
+    report.push(`${nanResults} NaN results compared as NaN only: the engine gives every NaN ` +
+      `as bits:7ff8000000000000`);
+  }
+  writeResult();
+  process.exitCode = tally.failed === 0 ? 0 : 1;
+});

@@ -1,7 +1,8 @@
 # orvparam where the user lacks the rights. DIR/locked/ holds a file and may not be written:
 # write is refused with the folder named and --dir suggested, --force or not, and never
 # with a hint that --force would help; DIR/secret.dat may not be read: show gives the
-# system's reason. Root may do all of it, so as root the tool runs as nobody.
+# system's reason; in a sticky folder another user's file is refused with the owner named
+# as the one who may replace it. Root may do all of it, so as root the tool runs as nobody.
 # The rights come back before the script ends, failed or not, so that the build tree can
 # be removed; and before it starts, after a run that was killed.
 function(give_back_rights)
@@ -66,4 +67,23 @@ if(NOT kept STREQUAL "x\n")
 endif()
 expect(1 "cannot open [^\n]*secret.dat: Permission denied; RECOVER21 reads it as an empty file"
   show RECOVER21 --file ${DIR}/secret.dat)
+
+# DIR/sticky/ is writable by all with the sticky bit, as /tmp is, and its file belongs to
+# the user who runs the test: only that user may replace it, which needs the tool to run as
+# somebody else (nobody, when the test runs as root).
+if(as_user)
+  file(MAKE_DIRECTORY ${DIR}/sticky)
+  file(WRITE ${DIR}/sticky/scanfu21.dat "x\n")
+  execute_process(COMMAND chmod 1777 ${DIR}/sticky)
+  set(not_owner "[^\n]*sticky/scanfu21.dat belongs to another user, and its folder [^\n]*sticky/ has the sticky bit \\(mode 1777\\), where only a file's owner may replace it, --force or not; nothing was written \\(ask its owner to replace or remove it, or name another folder with --dir\\)")
+  foreach(force "" --force)
+    expect(1 "${not_owner}" write RECOVER21 1 2 3 4 5 6 7 8 --dir ${DIR}/sticky ${force})
+  endforeach()
+  file(READ ${DIR}/sticky/scanfu21.dat kept)
+  if(NOT kept STREQUAL "x\n")
+    fail("the refused write changed the file in the sticky folder")
+  endif()
+else()
+  message("the sticky folder's row is left out: it needs another user's file, so root")
+endif()
 give_back_rights()

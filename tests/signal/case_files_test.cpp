@@ -112,11 +112,9 @@ TEST_P(CaseRow, GivesItsResult) {
   }
 
   if (e.has_code() && c.slots.back() == std::bit_cast<std::uint32_t>(kCallerCode)) {
-    Value refused;
-    ASSERT_TRUE(orvcall::read_expected(e, "refused", refused));
     std::vector<std::uint32_t> slots = c.slots;
     slots.back() = std::bit_cast<std::uint32_t>(-kCallerCode);
-    expect(refused, slots, "the negated caller code");
+    expect(orvcall::refusal_value(e), slots, "the negated caller code");
   }
 }
 

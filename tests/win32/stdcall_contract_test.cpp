@@ -83,7 +83,11 @@ void call_on_stack(Frame& frame) {
 
 // The caller's MXCSR around the calls: the default, and one with every exception unmasked,
 // rounding down, FTZ and DAZ, where zero arguments (0 / 0 and the like) would trap unless
-// the export evaluates under its own environment.
+// the export evaluates under its own environment. These are register patterns for the
+// contract (MXCSR handed back as it was found, no trap on the way), not the caller states
+// of ORV_CALLER_FP_STATES in cmake/Testing.cmake, under which the results are checked: one
+// pattern with every field changed covers the contract, and that list's x87 state has no
+// MXCSR form.
 constexpr orv::fp::Control kCallerStates[] = {
     orv::fp::kDefault,
     orv::fp::encode({orv::fp::Rounding::kDown, true, true, orv::fp::kAllExceptions}),

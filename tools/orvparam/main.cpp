@@ -1,8 +1,4 @@
 // orvparam: writes and checks the parameter files that ORVREC32 reads.
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -89,20 +85,13 @@ int run_write(const Command& cmd, int index) {
     return kExitNotDone;
   }
   const std::string path = orvparam::param_path(cmd.dir, index);
-  std::error_code ec;
-  const auto dir = std::filesystem::status(std::filesystem::path(cmd.dir), ec);
-  std::string dir_problem;
-  if (dir.type() == std::filesystem::file_type::not_found) {
-    dir_problem = "the folder " + cmd.dir + " does not exist; nothing was written (make it "
-                  "first, or name another folder with --dir)";
-  } else if (ec) {
-    dir_problem = "cannot reach the folder " + cmd.dir + ": " + ec.message() +
-                  "; nothing was written";
-  } else if (!std::filesystem::is_directory(dir)) {
-    dir_problem = cmd.dir + " is not a folder; nothing was written";
-  }
-  if (!dir_problem.empty()) {
-    std::cerr << "orvparam: " << dir_problem << "\n";
+  if (const orvparam::PathProblem folder = orvparam::check_folder(cmd.dir);
+      folder.fault != orvparam::PathFault::kNone) {
+    std::cerr << "orvparam: " << folder.text << "; nothing was written"
+              << (folder.fault == orvparam::PathFault::kNoFolder
+                      ? " (make it first, or name another folder with --dir)"
+                      : "")
+              << "\n";
     return kExitNotDone;
   }
   switch (orvparam::replace_file(path, bytes, cmd.force, error)) {
@@ -117,28 +106,15 @@ int run_write(const Command& cmd, int index) {
                 << "not; nothing was written (name a folder you may write with --dir, or get "
                 << "the right to write this one)\n";
       return kExitNotDone;
+    case orvparam::Replaced::kNotOwner:
+      std::cerr << "orvparam: " << error << ", --force or not; nothing was written (ask its "
+                << "owner to replace or remove it, or name another folder with --dir)\n";
+      return kExitNotDone;
     case orvparam::Replaced::kFailed:
       break;
   }
   std::cerr << "orvparam: " << error << "\n";
   return kExitNotDone;
-}
-
-// Why the library's open of PATH failed, for the message: it was looked at only after that
-// open, which alone decides what is read. FOLDER is the one the path was made from, if any.
-std::string why_not_open(const std::string& path, const std::string& folder) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(std::filesystem::path(path), ec);
-  if (!folder.empty() && !std::filesystem::exists(std::filesystem::path(folder), ec)) {
-    return "there is no folder " + folder + " (make it, or name another folder with --dir)";
-  }
-  if (!std::filesystem::exists(status)) return "there is no file " + path;
-  if (!std::filesystem::is_regular_file(status)) return path + " is not a regular file";
-  errno = 0;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  const int code = errno;
-  if (f != nullptr) std::fclose(f);
-  return "cannot open " + path + (code != 0 ? ": " + std::string(std::strerror(code)) : "");
 }
 
 int run_show(const Command& cmd, int index) {
@@ -153,7 +129,14 @@ int run_show(const Command& cmd, int index) {
   orvparam::Inspection report;
   {
     orv::rec::ParamFile file(path.c_str());
-    if (!file.is_open()) open_problem = why_not_open(path, cmd.file.empty() ? cmd.dir : "");
+    if (!file.is_open()) {
+      const orvparam::PathProblem why =
+          orvparam::why_not_open(path, cmd.file.empty() ? cmd.dir : "");
+      open_problem = why.text;
+      if (why.fault == orvparam::PathFault::kNoFolder) {
+        open_problem += " (make it, or name another folder with --dir)";
+      }
+    }
     orv::rec::TextStream stream(file.is_open() ? &orv::rec::ParamFile::read : nullptr, &file);
     report = orvparam::inspect(stream, orvparam::build_scramble(index));
   }

@@ -1,6 +1,10 @@
 #include "param_files.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "encode.h"
 #include "line_reader.h"
@@ -50,6 +54,37 @@ std::optional<int> export_index(std::string_view name) {
 
 std::string export_name(int index) { return orv::rec::export_name(index).data(); }
 std::string file_name(int index) { return orv::rec::file_name(index).data(); }
+
+PathProblem check_folder(const std::string& dir) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(std::filesystem::path(dir), ec);
+  if (status.type() == std::filesystem::file_type::not_found) {
+    return {PathFault::kNoFolder, "the folder " + dir + " does not exist"};
+  }
+  if (ec) return {PathFault::kOther, "cannot reach the folder " + dir + ": " + ec.message()};
+  if (!std::filesystem::is_directory(status)) {
+    return {PathFault::kWrongType, dir + " is not a folder"};
+  }
+  return {};
+}
+
+PathProblem why_not_open(const std::string& path, const std::string& folder) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(std::filesystem::path(path), ec);
+  if (!folder.empty() && !std::filesystem::exists(std::filesystem::path(folder), ec)) {
+    return {PathFault::kNoFolder, "there is no folder " + folder};
+  }
+  if (!std::filesystem::exists(status)) return {PathFault::kNoFile, "there is no file " + path};
+  if (!std::filesystem::is_regular_file(status)) {
+    return {PathFault::kWrongType, path + " is not a regular file"};
+  }
+  errno = 0;
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  const int code = errno;
+  if (f != nullptr) std::fclose(f);
+  return {PathFault::kOther,
+          "cannot open " + path + (code != 0 ? ": " + std::string(std::strerror(code)) : "")};
+}
 
 std::string param_path(const std::string& dir, int index) {
   std::string path = dir;

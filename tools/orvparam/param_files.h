@@ -37,6 +37,25 @@ std::string file_name(int index);  // scanfu21.dat ...
 // DIR joined with the file name of export INDEX; DIR may lack its trailing separator.
 std::string param_path(const std::string& dir, int index);
 
+// What is wrong with a path a command was given, for its message: the kind, from which
+// the caller chooses its advice (the tool's --dir, the Python module's dir=), and a text
+// that names the path.
+enum class PathFault { kNone, kNoFolder, kNoFile, kWrongType, kOther };
+struct PathProblem {
+  PathFault fault = PathFault::kNone;
+  std::string text;
+};
+
+// Whether DIR is a folder to write a file in: "the folder DIR does not exist" (kNoFolder),
+// "DIR is not a folder" (kWrongType), "cannot reach the folder DIR: why" (kOther).
+PathProblem check_folder(const std::string& dir);
+
+// Why the library's open of PATH failed: "there is no folder FOLDER" (kNoFolder, where
+// FOLDER, the one PATH was made from, is given), "there is no file PATH" (kNoFile), "PATH is
+// not a regular file" (kWrongType), "cannot open PATH: why" (kOther). It looks only after
+// that open, which alone decides what is read.
+PathProblem why_not_open(const std::string& path, const std::string& folder);
+
 // The bytes of a file whose lines give RESULTS: eight lines ended by LF. Returns false
 // and sets ERROR, naming the line, when a result cannot be written.
 bool build_file(const Results& results, const Scramble& scramble, std::string& bytes,
@@ -62,6 +81,7 @@ enum class Replaced {
   kYes,       // the new file is in place
   kReadOnly,  // refused: the file is read-only and FORCE was not given
   kFolderNotWritable,  // refused: no file can be made in its folder, FORCE or not
+  kNotOwner,  // refused: the folder's sticky bit keeps the file for its owner, FORCE or not
   kFailed,    // ERROR says what went wrong
 };
 
@@ -70,8 +90,10 @@ enum class Replaced {
 // one and never a mix. The new file keeps the permissions of the one it replaces (a new
 // file gets what the umask allows); where PATH is a symbolic link, the file it points to
 // is replaced and the link kept. A read-only file is replaced only with FORCE, and stays
-// read-only; a folder the user may not write is refused first, since FORCE cannot help. Otherwise ERROR says what is wrong: the old file is then untouched, unless
-// ERROR says that it was replaced (but, say, its folder could not be flushed).
+// read-only; a folder the user may not write is refused first, since FORCE cannot help, and
+// so is another user's file in a sticky folder. Otherwise ERROR says what is wrong: the old
+// file is then untouched, unless ERROR says that it was replaced (but, say, its folder
+// could not be flushed).
 Replaced replace_file(const std::string& path, const std::string& bytes, bool force,
                       std::string& error);
 

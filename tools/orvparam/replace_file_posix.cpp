@@ -89,6 +89,16 @@ Replaced replace_file(const std::string& path, const std::string& bytes, bool fo
     error = "the folder " + dir + " is not writable by you";
     return Replaced::kFolderNotWritable;
   }
+  // In a folder with the sticky bit (such as /tmp) only the owner of a file, or of the
+  // folder, may rename over it; root may too.
+  struct stat folder {};
+  const uid_t me = ::geteuid();
+  if (exists && me != 0 && old.st_uid != me && ::stat(dir.c_str(), &folder) == 0 &&
+      (folder.st_mode & S_ISVTX) != 0 && folder.st_uid != me) {
+    error = name + " belongs to another user, and its folder " + dir + " has the sticky bit " +
+            "(mode " + mode_text(folder.st_mode) + "), where only a file's owner may replace it";
+    return Replaced::kNotOwner;
+  }
   if (exists && !force) {
     // The owner's write bit first: root may write any file, so access() alone would call
     // nothing read-only when root runs the tool.

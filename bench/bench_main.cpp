@@ -29,8 +29,8 @@
 #include "orvrec32_settings.h"
 #include "orvsig32_settings.h"
 #include "param_path.h"
-#include "plausible_words.h"
 #include "platform.h"
+#include "plausible_words.h"
 #include "recover/exports.h"
 #include "scramble.h"
 #include "signal/exports.h"
@@ -147,8 +147,7 @@ void add_recover(Harness& harness, void* rec) {
   // comparison says nothing.
   if (orv::bench::bare_read(path.c_str()) != '\n' ||
       recover_line<I>(f, 1) != stdio_recover(path.c_str(), index, 1)) {
-    std::fprintf(stderr, "%s does not read %s as the benchmark does\n", name.c_str(),
-                 path.c_str());
+    std::fprintf(stderr, "%s does not read %s as the benchmark does\n", name.c_str(), path.c_str());
     std::exit(2);
   }
   // Lines 1 to 8 in turn, counted in each run of the loop, so that threads share nothing.
@@ -187,9 +186,10 @@ double ratio(const Harness& harness, const std::string& name, const char* a, con
 }
 
 void print_ratios(const Harness& harness) {
-  std::printf("\nsignal export / empty export of the same signature (ns per call), and / the"
-              " empty export that reads the control register (target <= %.1f):\n",
-              orv::bench::kSignalTarget);
+  std::printf(
+      "\nsignal export / empty export of the same signature (ns per call), and / the"
+      " empty export that reads the control register (target <= %.1f):\n",
+      orv::bench::kSignalTarget);
   double worst = 0;
   std::string worst_name;
   for (const orv::ExportEntry& e : orv::sig::kExports) {
@@ -221,8 +221,8 @@ void print_ratios(const Harness& harness) {
     const orv::bench::Result* r = harness.find("threads/" + first + "/" + std::to_string(t));
     if (r == nullptr) continue;
     if (t == 1) one = r->calls_per_second;
-    std::printf("  %d thread(s): %12.0f calls/s  (x%.2f of one thread)\n", t,
-                r->calls_per_second, one > 0 ? r->calls_per_second / one : 0.0);
+    std::printf("  %d thread(s): %12.0f calls/s  (x%.2f of one thread)\n", t, r->calls_per_second,
+                one > 0 ? r->calls_per_second / one : 0.0);
   }
 }
 
@@ -235,12 +235,14 @@ int main(int argc, char** argv) {
   void* empty = orv::bench::open_library(ORV_EMPTY_LIBRARY);
   for (int index = 0; index < orv::rec::kFileCount; ++index) write_param_file(index);
 
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
+  const auto add_signals = [&]<std::size_t... I>(std::index_sequence<I...>) {
     (add_signal<I>(harness, sig, empty), ...);
-  }(std::make_index_sequence<std::size(orv::sig::kExports)>{});
-  [&]<std::size_t... I>(std::index_sequence<I...>) {
+  };
+  add_signals(std::make_index_sequence<std::size(orv::sig::kExports)>{});
+  const auto add_recovers = [&]<std::size_t... I>(std::index_sequence<I...>) {
     (add_recover<I>(harness, rec), ...);
-  }(std::make_index_sequence<std::size(orv::rec::kExports)>{});
+  };
+  add_recovers(std::make_index_sequence<std::size(orv::rec::kExports)>{});
 
   harness.run();
   print_ratios(harness);

@@ -50,12 +50,10 @@ PyObject* recover(PyObject*, PyObject* args) {
     const auto* code = static_cast<const double*>(codes.buf);
     auto* res = static_cast<std::int32_t*>(out.buf);
     const Recover call = kRecover[index];
-    Py_BEGIN_ALLOW_THREADS
-    for (Py_ssize_t k = 0; k < n; ++k) {
+    Py_BEGIN_ALLOW_THREADS for (Py_ssize_t k = 0; k < n; ++k) {
       res[k] = call(line[k], orv::python::to_single(code[k]));
     }
-    Py_END_ALLOW_THREADS
-    result = Py_NewRef(Py_None);
+    Py_END_ALLOW_THREADS result = Py_NewRef(Py_None);
   }
   PyBuffer_Release(&lines);
   PyBuffer_Release(&codes);
@@ -80,7 +78,8 @@ PyObject* build(PyObject*, PyObject* args) {
     const long v = PyLong_AsLong(item);
     Py_DECREF(item);
     if (v == -1 && PyErr_Occurred()) return nullptr;
-    results[static_cast<std::size_t>(n)] = static_cast<std::int32_t>(v);  // range checked by the caller
+    results[static_cast<std::size_t>(n)] =
+        static_cast<std::int32_t>(v);  // range checked by the caller
   }
   std::string bytes, error;
   if (!orvparam::build_file(results, orvparam::build_scramble(index), bytes, error)) {
@@ -102,12 +101,9 @@ PyObject* replace(PyObject*, PyObject* args) {
   PyBuffer_Release(&data);
   std::string error;
   orvparam::Replaced outcome;
-  Py_BEGIN_ALLOW_THREADS
-  outcome = orvparam::replace_file(path, bytes, force != 0, error);
-  Py_END_ALLOW_THREADS
-  switch (outcome) {
-    case orvparam::Replaced::kYes:
-      Py_RETURN_NONE;
+  Py_BEGIN_ALLOW_THREADS outcome = orvparam::replace_file(path, bytes, force != 0, error);
+  Py_END_ALLOW_THREADS switch (outcome) {
+    case orvparam::Replaced::kYes: Py_RETURN_NONE;
     case orvparam::Replaced::kReadOnly:
       PyErr_Format(PyExc_PermissionError, "%s; it is unchanged (force=True replaces it)",
                    error.c_str());
@@ -116,8 +112,7 @@ PyObject* replace(PyObject*, PyObject* args) {
       PyErr_Format(PyExc_PermissionError, "%s, force or not; nothing was written", error.c_str());
       return nullptr;
     case orvparam::Replaced::kFolderNotWritable:
-    case orvparam::Replaced::kFailed:
-      break;
+    case orvparam::Replaced::kFailed: break;
   }
   PyErr_SetString(PyExc_OSError, error.c_str());
   return nullptr;
@@ -127,8 +122,8 @@ PyObject* string_list(const std::vector<std::string>& items) {
   PyObject* list = PyList_New(static_cast<Py_ssize_t>(items.size()));
   if (list == nullptr) return nullptr;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    PyObject* s = PyUnicode_DecodeUTF8(items[i].data(), static_cast<Py_ssize_t>(items[i].size()),
-                                       "replace");
+    PyObject* s =
+        PyUnicode_DecodeUTF8(items[i].data(), static_cast<Py_ssize_t>(items[i].size()), "replace");
     if (s == nullptr) {
       Py_DECREF(list);
       return nullptr;
@@ -146,28 +141,25 @@ PyObject* inspect(PyObject*, PyObject* args) {
   if (!PyArg_ParseTuple(args, "is", &index, &path) || !valid_index(index)) return nullptr;
   bool opened;
   orvparam::Inspection report;
-  Py_BEGIN_ALLOW_THREADS
-  {
+  Py_BEGIN_ALLOW_THREADS {
     orv::rec::ParamFile file(path);
     opened = file.is_open();
     orv::rec::TextStream stream(opened ? &orv::rec::ParamFile::read : nullptr, &file);
     report = orvparam::inspect(stream, orvparam::build_scramble(index));
   }
-  Py_END_ALLOW_THREADS
-  PyObject* lines = PyList_New(orv::rec::kLineCount);
+  Py_END_ALLOW_THREADS PyObject* lines = PyList_New(orv::rec::kLineCount);
   if (lines == nullptr) return nullptr;
   for (int n = 0; n < orv::rec::kLineCount; ++n) {
     const orvparam::LineReport& line = report.lines[static_cast<std::size_t>(n)];
-    PyObject* item = Py_BuildValue("(iNN)", line.result, string_list(line.problems),
-                                   string_list(line.notes));
+    PyObject* item =
+        Py_BuildValue("(iNN)", line.result, string_list(line.problems), string_list(line.notes));
     if (item == nullptr) {
       Py_DECREF(lines);
       return nullptr;
     }
     PyList_SET_ITEM(lines, n, item);
   }
-  return Py_BuildValue("(ONN)", opened ? Py_True : Py_False, lines,
-                       string_list(report.file_notes));
+  return Py_BuildValue("(ONN)", opened ? Py_True : Py_False, lines, string_list(report.file_notes));
 }
 
 // A path's problem as (fault, text), the fault "" when there is none, else "no_folder",
@@ -239,8 +231,15 @@ PyMethodDef kMethods[] = {
      "caller code? (The code itself is not shown.)"},
     {nullptr, nullptr, 0, nullptr}};
 
-PyModuleDef kModule = {PyModuleDef_HEAD_INIT, "orv._rec",
-                       "ORVREC32 recovery exports and parameter files.", -1, kMethods, nullptr, nullptr, nullptr, nullptr};
+PyModuleDef kModule = {PyModuleDef_HEAD_INIT,
+                       "orv._rec",
+                       "ORVREC32 recovery exports and parameter files.",
+                       -1,
+                       kMethods,
+                       nullptr,
+                       nullptr,
+                       nullptr,
+                       nullptr};
 
 }  // namespace
 

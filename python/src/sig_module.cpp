@@ -111,14 +111,15 @@ template <std::size_t I, class R, class N, bool Floor, bool CodeKnown>
 void run(char* const* args, npy_intp n) {
   constexpr std::size_t S = kSlots<I>.size();
   using Out = ResultOf<I>;
-  [&]<std::size_t... J>(std::index_sequence<J...>) {
+  const auto each_slot = [&]<std::size_t... J>(std::index_sequence<J...>) {
     const std::tuple<const In<I, J, R, N>*...> in{
         reinterpret_cast<const In<I, J, R, N>*>(args[J])...};
     Out* const out = reinterpret_cast<Out*>(args[S]);
     for (npy_intp k = 0; k < n; ++k) {
       out[k] = element<I, Floor>(slot_value<I, J, CodeKnown>(std::get<J>(in)[k])...);
     }
-  }(std::make_index_sequence<S>{});
+  };
+  each_slot(std::make_index_sequence<S>{});
 }
 
 // Any other layout (a broadcast scalar, every other element, a transposed view) in blocks:
@@ -129,7 +130,7 @@ void run_in_blocks(char* const* args, const npy_intp* steps, npy_intp n) {
   constexpr std::size_t S = kSlots<I>.size();
   constexpr npy_intp kBlock = 256;
   using Out = ResultOf<I>;
-  [&]<std::size_t... J>(std::index_sequence<J...>) {
+  const auto each_slot = [&]<std::size_t... J>(std::index_sequence<J...>) {
     std::tuple<std::array<In<I, J, R, N>, kBlock>...> buffers;
     std::array<Out, kBlock> results;
     for (npy_intp start = 0; start < n; start += kBlock) {
@@ -162,7 +163,8 @@ void run_in_blocks(char* const* args, const npy_intp* steps, npy_intp n) {
         for (npy_intp k = 0; k < m; ++k) *reinterpret_cast<Out*>(out + k * steps[S]) = results[k];
       }
     }
-  }(std::make_index_sequence<S>{});
+  };
+  each_slot(std::make_index_sequence<S>{});
 }
 
 // Are the slots the loop reads, and the result, each one element after the other?
@@ -170,11 +172,12 @@ template <std::size_t I, class R, class N, bool CodeKnown>
 bool contiguous(const npy_intp* steps) {
   constexpr std::size_t S = kSlots<I>.size();
   bool all = steps[S] == static_cast<npy_intp>(sizeof(ResultOf<I>));
-  [&]<std::size_t... J>(std::index_sequence<J...>) {
+  const auto each_slot = [&]<std::size_t... J>(std::index_sequence<J...>) {
     ((all = all && ((CodeKnown && kSlots<I>[J] == orv::kArgCode) ||
                     steps[J] == static_cast<npy_intp>(sizeof(In<I, J, R, N>)))),
      ...);
-  }(std::make_index_sequence<S>{});
+  };
+  each_slot(std::make_index_sequence<S>{});
   return all;
 }
 
@@ -258,16 +261,17 @@ struct RowLoops {
   static constexpr std::size_t S = kSlots<I>.size();
   std::array<PyUFuncGenericFunction, kLoopCount<I>> work{};
   std::array<PyUFuncGenericFunction, kLoopCount<I>> floor{};
-  std::array<char, kLoopCount<I> * (S + 1)> types{};
+  std::array<char, kLoopCount<I>*(S + 1)> types{};
   std::array<void*, kLoopCount<I>> data{};
 
   template <class R, class N>
   void add(std::size_t at) {
     work[at] = &loop<I, R, N, false>;
     floor[at] = &loop<I, R, N, true>;
-    [&]<std::size_t... J>(std::index_sequence<J...>) {
+    const auto each_slot = [&]<std::size_t... J>(std::index_sequence<J...>) {
       ((types[at * (S + 1) + J] = static_cast<char>(type_number<In<I, J, R, N>>())), ...);
-    }(std::make_index_sequence<S>{});
+    };
+    each_slot(std::make_index_sequence<S>{});
     types[at * (S + 1) + S] = static_cast<char>(type_number<ResultOf<I>>());
   }
 
@@ -299,8 +303,10 @@ std::string g_signatures[kRows];  // "SIG101(p1, p2, p3, code) -> int32", for me
 int kind_order(char kind) {
   switch (kind) {
     case 'b': return 0;
-    case 'u': case 'i': return 1;
-    case 'f': case 'c': return 2;
+    case 'u':
+    case 'i': return 1;
+    case 'f':
+    case 'c': return 2;
     default: return 3;
   }
 }
@@ -374,11 +380,10 @@ int type_error(std::size_t row, const char* arg, PyArray_Descr* got, bool intege
   PyErr_Format(PyExc_TypeError,
                "%s takes %s; argument %s is an array of %S, which it does not take: %s",
                std::string(kExports[row].name).c_str(), g_signatures[row].c_str(), arg, repr,
-               integer_slot
-                   ? "an integer slot takes int32 (or a smaller integer type, or int64 "
-                     "holding 32-bit values)"
-                   : "a single slot takes float32 (or float64, bool or an integer type, "
-                     "rounded to float32 as a host rounds what it passes)");
+               integer_slot ? "an integer slot takes int32 (or a smaller integer type, or int64 "
+                              "holding 32-bit values)"
+                            : "a single slot takes float32 (or float64, bool or an integer type, "
+                              "rounded to float32 as a host rounds what it passes)");
   Py_XDECREF(repr);
   return -1;
 }
@@ -523,8 +528,8 @@ bool add_row(PyObject* ufuncs, PyObject* floors) {
     text.doc = doc_text<I>();
     for (bool floor : {false, true}) {
       PyObject* f = PyUFunc_FromFuncAndData(
-          floor ? loops.floor.data() : loops.work.data(), loops.data.data(),
-          loops.types.data(), static_cast<int>(kLoopCount<I>), S, 1, PyUFunc_None,
+          floor ? loops.floor.data() : loops.work.data(), loops.data.data(), loops.types.data(),
+          static_cast<int>(kLoopCount<I>), S, 1, PyUFunc_None,
           floor ? text.floor_name.c_str() : text.name.c_str(),
           floor ? "No work: the first argument widened, or 0 (a benchmark floor)."
                 : text.doc.c_str(),
@@ -550,9 +555,10 @@ PyObject* table() {
     const bool floating = e.result == orv::ResultKind::kFloating;
     PyObject* refusal = floating ? PyFloat_FromDouble(e.refusal)
                                  : PyLong_FromLongLong(static_cast<long long>(e.refusal));
-    PyObject* row = Py_BuildValue("(s#is#sN)", e.name.data(), static_cast<Py_ssize_t>(e.name.size()),
-                                  e.ordinal, e.args.data(), static_cast<Py_ssize_t>(e.args.size()),
-                                  floating ? "floating" : "integer", refusal);
+    PyObject* row =
+        Py_BuildValue("(s#is#sN)", e.name.data(), static_cast<Py_ssize_t>(e.name.size()), e.ordinal,
+                      e.args.data(), static_cast<Py_ssize_t>(e.args.size()),
+                      floating ? "floating" : "integer", refusal);
     if (row == nullptr) {
       Py_DECREF(rows);
       return nullptr;
@@ -574,9 +580,15 @@ PyMethodDef kMethods[] = {
      "caller code? (The code itself is not shown.)"},
     {nullptr, nullptr, 0, nullptr}};
 
-PyModuleDef kModule = {PyModuleDef_HEAD_INIT, "orv._sig",
-                       "ORVSIG32 exports as NumPy ufuncs, drawn from the export table.", -1,
-                       kMethods, nullptr, nullptr, nullptr, nullptr};
+PyModuleDef kModule = {PyModuleDef_HEAD_INIT,
+                       "orv._sig",
+                       "ORVSIG32 exports as NumPy ufuncs, drawn from the export table.",
+                       -1,
+                       kMethods,
+                       nullptr,
+                       nullptr,
+                       nullptr,
+                       nullptr};
 
 }  // namespace
 
@@ -587,9 +599,10 @@ PyMODINIT_FUNC PyInit__sig() {
   if (m == nullptr) return nullptr;
   PyObject* ufuncs = PyDict_New();
   PyObject* floors = PyDict_New();
-  const bool ok = ufuncs && floors && [&]<std::size_t... I>(std::index_sequence<I...>) {
+  const auto add_rows = [&]<std::size_t... I>(std::index_sequence<I...>) {
     return (add_row<I>(ufuncs, floors) && ...);
-  }(std::make_index_sequence<kRows>{});
+  };
+  const bool ok = ufuncs && floors && add_rows(std::make_index_sequence<kRows>{});
   if (!ok || PyModule_AddObject(m, "ufuncs", ufuncs) < 0) {
     Py_XDECREF(ufuncs);
     Py_XDECREF(floors);

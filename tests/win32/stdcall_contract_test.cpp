@@ -2,9 +2,8 @@
 // export pops exactly its own arguments, keeps the callee-saved registers, works with the
 // stack at any 4-byte alignment (hosts built by other compilers do not keep 16), and hands
 // back the caller's SSE control and status register as it was.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <bit>
 #include <cstdint>
@@ -12,21 +11,21 @@
 #include <string>
 
 #include "orv/fp_control.h"
-#include "recover/exports.h"
 #include "orvrec32_settings.h"
-#include "signal/exports.h"
 #include "orvsig32_settings.h"
+#include "recover/exports.h"
+#include "signal/exports.h"
 
 namespace {
 
 // What the asm reads and writes; at fixed offsets, because it moves esp and ebp.
 struct Frame {
-  std::uint32_t fn;         // 0
-  std::uint32_t zeros;      // 4: zero arguments pushed after the caller code
-  std::uint32_t floating;   // 8: a double comes back in st(0)
-  std::uint32_t code;       // 12: the caller code, pushed first (it is the last argument)
-  std::uint32_t has_code;   // 16
-  std::uint32_t offset;     // 20: bytes below a 16-byte boundary at the call
+  std::uint32_t fn;           // 0
+  std::uint32_t zeros;        // 4: zero arguments pushed after the caller code
+  std::uint32_t floating;     // 8: a double comes back in st(0)
+  std::uint32_t code;         // 12: the caller code, pushed first (it is the last argument)
+  std::uint32_t has_code;     // 16
+  std::uint32_t offset;       // 20: bytes below a 16-byte boundary at the call
   std::int32_t stack_change;  // 24: esp after the call minus esp before the arguments
   std::uint32_t kept;         // 28: ebx and ebp unchanged (esi and edi are relied upon)
 };
@@ -39,8 +38,8 @@ void call_on_stack(Frame& frame) {
       "pushl %%ebx\n\t"
       "pushl %%esi\n\t"
       "pushl %%edi\n\t"
-      "pushl %%eax\n\t"            // the frame
-      "movl %%esp, %%edi\n\t"      // esp before: in edi, which the callee must keep
+      "pushl %%eax\n\t"        // the frame
+      "movl %%esp, %%edi\n\t"  // esp before: in edi, which the callee must keep
       "andl $-16, %%esp\n\t"
       "subl 20(%%eax), %%esp\n\t"  // the chosen distance below a 16-byte boundary ...
       "movl %%esp, %%esi\n\t"      // ... to compare with afterwards
@@ -58,7 +57,7 @@ void call_on_stack(Frame& frame) {
       "movl $0x7E507E50, %%ebp\n\t"
       "call *%%eax\n\t"
       "movl %%esp, %%eax\n\t"
-      "subl %%esi, %%eax\n\t"      // 0 when the callee popped exactly its arguments
+      "subl %%esi, %%eax\n\t"  // 0 when the callee popped exactly its arguments
       "xorl %%ecx, %%ecx\n\t"
       "cmpl $0x5EB05EB0, %%ebx\n\t"
       "jne 3f\n\t"
@@ -118,8 +117,7 @@ void check_library(const char* file, std::span<const orv::ExportEntry> table, fl
         const orv::fp::Control after = orv::fp::read_control();
         orv::fp::write_control(orv::fp::kDefault);
         const std::string where = name + " at " + std::to_string(offset) +
-                                  " bytes below a 16-byte boundary, MXCSR " +
-                                  std::to_string(state);
+                                  " bytes below a 16-byte boundary, MXCSR " + std::to_string(state);
         EXPECT_EQ(frame.stack_change, 0) << where << " must pop " << e.arg_bytes() << " bytes";
         EXPECT_EQ(frame.kept, 1u) << where;
         if (state != orv::fp::kDefault) {

@@ -31,7 +31,7 @@ constexpr std::uint32_t stored_value(std::int32_t result, std::int32_t subtrahen
 }
 
 struct EncodedLine {
-  bool ok = false;           // false: no form of at most 15 digits avoids the bad bytes
+  bool ok = false;  // false: no form of at most 15 digits avoids the bad bytes
   std::size_t length = 0;
   char text[kLineCapacity] = {};
 };

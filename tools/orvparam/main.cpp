@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "orvrec32_settings.h"
 #include "command_line.h"
 #include "int32_text.h"
+#include "orvrec32_settings.h"
 #include "param_file.h"
 #include "param_files.h"
 #include "text_stream.h"
@@ -47,14 +47,14 @@ std::vector<orv::tools::Option> option_table(Command& cmd) {
 }
 
 void print_usage(const std::vector<orv::tools::Option>& table) {
-  std::cout << "usage: orvparam write EXPORT R1 R2 R3 R4 R5 R6 R7 R8 [--dir DIR] [--force]\n"
-               "       orvparam show EXPORT [--dir DIR | --file PATH]\n"
-            << orv::tools::option_list(table)
-            << "EXPORT is RECOVER21 to RECOVER24, its file " << orvparam::file_name(0) << " to "
-            << orvparam::file_name(3) << " in DIR, by default\nthis build's parameter folder, "
-            << orv::rec::kParamDir
-            << "\nThe file format, the commands and the exit status: docs/recover.md (in the source\n"
-               "tree and in an installation).\n";
+  std::cout
+      << "usage: orvparam write EXPORT R1 R2 R3 R4 R5 R6 R7 R8 [--dir DIR] [--force]\n"
+         "       orvparam show EXPORT [--dir DIR | --file PATH]\n"
+      << orv::tools::option_list(table) << "EXPORT is RECOVER21 to RECOVER24, its file "
+      << orvparam::file_name(0) << " to " << orvparam::file_name(3)
+      << " in DIR, by default\nthis build's parameter folder, " << orv::rec::kParamDir
+      << "\nThe file format, the commands and the exit status: docs/recover.md (in the source\n"
+         "tree and in an installation).\n";
 }
 
 bool parse_result(const std::string& text, std::int32_t& value) {
@@ -95,9 +95,7 @@ int run_write(const Command& cmd, int index) {
     return kExitNotDone;
   }
   switch (orvparam::replace_file(path, bytes, cmd.force, error)) {
-    case orvparam::Replaced::kYes:
-      std::cout << "wrote " << path << "\n";
-      return 0;
+    case orvparam::Replaced::kYes: std::cout << "wrote " << path << "\n"; return 0;
     case orvparam::Replaced::kReadOnly:
       std::cerr << "orvparam: " << error << "; it is unchanged (--force replaces it)\n";
       return kExitNotDone;
@@ -110,8 +108,7 @@ int run_write(const Command& cmd, int index) {
       std::cerr << "orvparam: " << error << ", --force or not; nothing was written (ask its "
                 << "owner to replace or remove it, or name another folder with --dir)\n";
       return kExitNotDone;
-    case orvparam::Replaced::kFailed:
-      break;
+    case orvparam::Replaced::kFailed: break;
   }
   std::cerr << "orvparam: " << error << "\n";
   return kExitNotDone;
@@ -187,7 +184,8 @@ int run(int argc, char** argv) {
   if (cmd.words.size() < 2) return usage_error(verb + " needs an export, RECOVER21 to RECOVER24");
   const std::optional<int> index = orvparam::export_index(cmd.words[1]);
   if (!index) {
-    return usage_error("'" + cmd.words[1] + "' is not a recovery export: use RECOVER21, "
+    return usage_error("'" + cmd.words[1] +
+                       "' is not a recovery export: use RECOVER21, "
                        "RECOVER22, RECOVER23 or RECOVER24");
   }
   return verb == "write" ? run_write(cmd, *index) : run_show(cmd, *index);

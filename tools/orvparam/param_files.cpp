@@ -156,8 +156,9 @@ Inspection inspect(orv::rec::TextStream& stream, const Scramble& scramble) {
     }
     if (!line.present) out.problems.push_back("missing: the file ends before this line");
     if (line.present && line.length == 0) {
-      out.problems.push_back("an empty line, which orvparam never writes, so the file was "
-                             "edited by hand; it stores the value 0");
+      out.problems.push_back(
+          "an empty line, which orvparam never writes, so the file was "
+          "edited by hand; it stores the value 0");
     }
     if (line.length > kLineCapacity) {
       out.problems.push_back("too long: " + std::to_string(line.length) +

@@ -78,8 +78,8 @@ struct Inspection {
 Inspection inspect(orv::rec::TextStream& stream, const Scramble& scramble);
 
 enum class Replaced {
-  kYes,       // the new file is in place
-  kReadOnly,  // refused: the file is read-only and FORCE was not given
+  kYes,                // the new file is in place
+  kReadOnly,           // refused: the file is read-only and FORCE was not given
   kFolderNotWritable,  // refused: no file can be made in its folder, FORCE or not
   kNotOwner,  // refused: the folder's sticky bit keeps the file for its owner, FORCE or not
   kFailed,    // ERROR says what went wrong

@@ -153,8 +153,8 @@ Replaced replace_file(const std::string& path, const std::string& bytes, bool fo
     return Replaced::kFailed;
   }
   if (::rename(temp.c_str(), target.c_str()) != 0) {
-    error = "cannot rename " + temp + " to " + target + ": " + std::strerror(errno) + "; " +
-            name + " is unchanged";
+    error = "cannot rename " + temp + " to " + target + ": " + std::strerror(errno) + "; " + name +
+            " is unchanged";
     ::unlink(temp.c_str());
     return Replaced::kFailed;
   }

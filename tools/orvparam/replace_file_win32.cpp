@@ -92,10 +92,9 @@ Replaced replace_file(const std::string& path, const std::string& bytes, bool fo
             written == bytes.size() && FlushFileBuffers(h);
   if (!ok) error = std::string("cannot write ") + temp + ": " + last_error_text() + unchanged;
   // Neither rename replaces a read-only file: the attribute is taken off just before.
-  if (ok && read_only &&
-      !SetFileAttributesA(path.c_str(), with_read_only(attributes, false))) {
-    error = "cannot take the read-only attribute off " + path + ": " + last_error_text() +
-            unchanged;
+  if (ok && read_only && !SetFileAttributesA(path.c_str(), with_read_only(attributes, false))) {
+    error =
+        "cannot take the read-only attribute off " + path + ": " + last_error_text() + unchanged;
     ok = false;
   }
   const bool renamed = ok && posix_rename(h, path);
@@ -114,8 +113,8 @@ Replaced replace_file(const std::string& path, const std::string& bytes, bool fo
     Sleep(1);
   }
   if (!moved) {
-    error = std::string("cannot move ") + temp + " to " + path + ": " + last_error_text() +
-            unchanged;
+    error =
+        std::string("cannot move ") + temp + " to " + path + ": " + last_error_text() + unchanged;
     DeleteFileA(temp);
     if (read_only) SetFileAttributesA(path.c_str(), attributes);
     return Replaced::kFailed;

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Keeps the worked examples of the documentation true, as a reader would run them.
 
-usage: doc_examples.py [--emulator=WINE] --installed=BIN --build=DIR --source=DIR PAGE...
+usage: doc_examples.py [--emulator=WINE] [--without=FOLDER/,...] --installed=BIN --build=DIR --source=DIR PAGE...
 
 PAGE is a Markdown file or a folder of them. In a fenced block, a line `$ COMMAND...` is
 an example, and the lines after it, up to the next `$ ` line or the end of the block, are
@@ -104,6 +104,8 @@ class Pages:
         self.bin = pathlib.Path(options["installed"]).resolve()
         self.build = pathlib.Path(options["build"]).resolve()
         self.source = pathlib.Path(options["source"]).resolve()
+        # Folders of the build that this build does not make (--without=python/).
+        self.without = [w for w in options.get("without", "").split(",") if w]
         self.windows = (self.bin / "orvcall.exe").exists()
         self.orvcall = str(self.bin / ("orvcall.exe" if self.windows else "orvcall"))
         self.libraries = {m.group(1): f.name for f in sorted(self.bin.iterdir())
@@ -117,7 +119,9 @@ class Pages:
         """The file of this build that `build/PRESET/PATH` names; a failure when none."""
         m = BUILD_WORD.match(word)
         path = self.build / m.group(2)
-        if not path.exists():
+        if any(m.group(2).startswith(w) for w in self.without):
+            self.left_out.add(f"build/{m.group(1)}/{m.group(2).split('/')[0]}/: not in this build")
+        elif not path.exists():
             self.failures.append(f"{where}: {word} is not in the build: no {path}")
         return str(path)
 

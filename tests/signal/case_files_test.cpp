@@ -77,6 +77,24 @@ TEST(CaseFiles, Read) {
   }
 }
 
+// A new export needs rows of its own: every export has at least one row that the library
+// answers (called with its caller code), besides the refusals of the gate sweep.
+TEST(CaseFiles, EveryExportHasAnsweredRows) {
+  std::vector<bool> answered(kRows, false);
+  for (const Row& row : all_rows()) {
+    orvcall::Case c;
+    std::string error;
+    if (!orvcall::read_case(signal_table(), row.text, c, error)) continue;  // GivesItsResult
+    const auto i = static_cast<std::size_t>(c.index);
+    if (!kExports[i].has_code() || c.slots.back() == std::bit_cast<std::uint32_t>(kCallerCode)) {
+      answered[i] = true;
+    }
+  }
+  for (std::size_t i = 0; i < kRows; ++i) {
+    EXPECT_TRUE(answered[i]) << kExports[i].name << " has no answered row in the case files";
+  }
+}
+
 class CaseRow : public ::testing::TestWithParam<Row> {};
 
 TEST_P(CaseRow, GivesItsResult) {

@@ -119,7 +119,11 @@ def write(export, results, *, dir=None, force=False):
         raise ValueError(f"{EXPORTS[index]} needs eight results, one for each line; got "
                          f"{len(values)}")
     for n, v in enumerate(values, 1):
-        v = operator.index(v)
+        try:
+            v = operator.index(v)
+        except TypeError:
+            raise TypeError(f"{EXPORTS[index]}: result {n} is {v!r}, not an integer: a "
+                            "parameter file carries eight 32-bit integers") from None
         if not _INT32[0] <= v <= _INT32[1]:
             raise OverflowError(f"{EXPORTS[index]}: result {n} is {v}, outside the 32-bit "
                                 "integer range -2147483648 to 2147483647")

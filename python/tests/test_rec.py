@@ -140,6 +140,7 @@ ERRORS = [
     (lambda d: rec.write("RECOVER25", RESULTS), ValueError, ["RECOVER25", "RECOVER21"]),
     (lambda d: rec.write("RECOVER21", RESULTS[:7]), ValueError, ["eight"]),
     (lambda d: rec.write("RECOVER21", RESULTS[:7] + [2**31]), OverflowError, ["result 8"]),
+    (lambda d: rec.write("RECOVER21", [1.5] + RESULTS[1:]), TypeError, ["RECOVER21", "result 1", "1.5"]),
     (lambda d: rec.RECOVER21(2**40, 1), OverflowError, ["RECOVER21", "line"]),
     (lambda d: rec.RECOVER21(1.5, 1), TypeError, ["RECOVER21", "line"]),
     (lambda d: rec.RECOVER21(1, "x"), TypeError, ["RECOVER21", "code"]),

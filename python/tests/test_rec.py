@@ -115,6 +115,14 @@ def test_without_the_rights(folder):
               "try:\n    print(eval(sys.argv[1]))\n"
               "except Exception as e:\n    print(type(e).__name__, e)\n")
     as_nobody = dict(user=65534, group=65534, extra_groups=[]) if os.geteuid() == 0 else {}
+    if as_nobody:
+        try:
+            probe = subprocess.run([sys.executable, "-c", "import orv.rec"], capture_output=True,
+                                   timeout=60, **as_nobody)
+        except OSError as e:
+            pytest.skip(f"root cannot run a process as nobody here: {e}")
+        if probe.returncode != 0:
+            pytest.skip("nobody cannot import the package under test from this build tree")
     said = {}
     for name, call in calls.items():
         done = subprocess.run([sys.executable, "-c", script, call], capture_output=True,

@@ -5,6 +5,11 @@ Python users pass them (CMAKE_ARGS="-DORVSIG32_CALLER_CODE=1234"). CMake builds 
 interpreter that runs this build (-DPython3_EXECUTABLE), configured afresh each time, so
 that a setting left out is the default again, not what an earlier build had;
 CMAKE_BUILD_PARALLEL_LEVEL sets the build's jobs (4 by default).
+
+The wheel's entries are timed at SOURCE_DATE_EPOCH, which this file sets when it is not set,
+as the project's other packages are timed: to the commit time of HEAD when the source tree
+is a git checkout of its own (not a tree unpacked inside another checkout), else to
+1980-01-01. So a wheel of the same commit and settings has the same bytes.
 """
 import os
 import pathlib
@@ -17,6 +22,30 @@ from setuptools.command.build_ext import build_ext
 
 HERE = pathlib.Path(__file__).resolve().parent
 PROJECT = HERE.parent
+FIXED_EPOCH = "315532800"  # 1980-01-01, the earliest time a zip entry holds
+
+
+def git(*args):
+    """git's output in PROJECT, or None when git is missing or fails."""
+    try:
+        done = subprocess.run(["git", "-C", str(PROJECT), *args], capture_output=True,
+                              text=True, check=False)
+    except OSError:
+        return None
+    return done.stdout.strip() if done.returncode == 0 else None
+
+
+def source_date_epoch():
+    """The commit time of HEAD when PROJECT is the top of a git checkout of its own (the
+    rule of cmake/GitCheckout.cmake), else the fixed time."""
+    top = git("rev-parse", "--show-toplevel")
+    if top and pathlib.Path(top).resolve() == PROJECT:
+        return git("log", "-1", "--format=%ct") or FIXED_EPOCH
+    return FIXED_EPOCH
+
+
+# Read by the wheel's writer when it times the entries, later in this process.
+os.environ.setdefault("SOURCE_DATE_EPOCH", source_date_epoch())
 
 
 class CMakeBuild(build_ext):

@@ -18,9 +18,9 @@ if [ ! -f /usr/include/gtest/gtest.h ]; then packages+=(libgtest-dev libgmock-de
 
 if [ "$want" = native ] || [ "$want" = all ]; then
   # The Python package orv and its tests (python/), for Debian's /usr/bin/python3.
-  for p in python3-dev python3-numpy python3-pandas python3-dask python3-distributed \
-           python3-pytest python3-matplotlib python3-setuptools python3-build python3-wheel \
-           python3-venv; do
+  for p in python3-dev python3-numpy python3-pandas python3-xarray python3-dask \
+           python3-distributed python3-psutil python3-pytest python3-matplotlib \
+           python3-setuptools python3-build python3-wheel python3-venv; do
     if ! dpkg -s "$p" >/dev/null 2>&1; then packages+=("$p"); fi
   done
 fi

@@ -167,8 +167,11 @@ def dask_scaling(code, elements, worker_counts):
     print("| workers | with SIG101, s | elements/s | inputs and sum only, s |")
     print("|---|---|---|---|")
     for workers in worker_counts:
+        # Every server of the cluster on the loopback address: a dashboard_address of None
+        # would still open the scheduler's on all interfaces, port 8787.
         with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
-                          host="127.0.0.1", dashboard_address=None, silence_logs=40) as cluster, \
+                          host="127.0.0.1", dashboard_address="127.0.0.1:0",
+                          worker_dashboard_address="127.0.0.1:0", silence_logs=40) as cluster, \
                 Client(cluster) as client:
             def run(work):
                 parts = [dask.delayed(block)(i, chunk, code, work) for i in range(tasks)]

@@ -93,14 +93,14 @@ def path(export, dir=None):
 
 
 def _check_folder(dir):
-    fault, text = _rec.check_folder(dir)
+    fault, text, code = _rec.check_folder(dir)
     if fault == "no_folder":
-        raise FileNotFoundError(errno.ENOENT, f"{text}; nothing was written: make it (see "
-                                "docs/recover.md) or pass dir=", dir)
+        raise FileNotFoundError(errno.ENOENT, f"{text}; nothing was written (make it first, "
+                                "or name another folder with dir=)", dir)
     if fault == "wrong_type":
         raise NotADirectoryError(errno.ENOTDIR, f"{text}; nothing was written", dir)
     if fault:
-        raise OSError(f"{text}; nothing was written")
+        raise OSError(code or errno.EIO, f"{text}; nothing was written", dir)
 
 
 def write(export, results, *, dir=None, force=False):
@@ -110,15 +110,20 @@ def write(export, results, *, dir=None, force=False):
     The file is written beside the old one and renamed over it, so a call reads one file
     or the other whole; it keeps the old file's permissions, and through a symbolic link
     the file it points to is replaced. A read-only file raises PermissionError unless
-    FORCE; a missing folder FileNotFoundError; a result that a file cannot carry
-    ValueError (nothing is written then)."""
+    FORCE, a folder the user may not write PermissionError, forced or not; a missing folder
+    FileNotFoundError; a result that a file cannot carry ValueError (nothing is written
+    then)."""
     index = _index(export)
     values = list(results)
     if len(values) != _rec.line_count:
         raise ValueError(f"{EXPORTS[index]} needs eight results, one for each line; got "
                          f"{len(values)}")
     for n, v in enumerate(values, 1):
-        v = operator.index(v)
+        try:
+            v = operator.index(v)
+        except TypeError:
+            raise TypeError(f"{EXPORTS[index]}: result {n} is {v!r}, not an integer: a "
+                            "parameter file carries eight 32-bit integers") from None
         if not _INT32[0] <= v <= _INT32[1]:
             raise OverflowError(f"{EXPORTS[index]}: result {n} is {v}, outside the 32-bit "
                                 "integer range -2147483648 to 2147483647")
@@ -178,20 +183,23 @@ class Report:
 
 
 def _show(export, dir, file):
-    """show()'s report, and the fault of a file that did not open ("" when it did)."""
+    """show()'s report, and the fault and system error of a file that did not open ("" and
+    0 when it did)."""
     index = _index(export)
     if file is not None and dir is not None:
         raise ValueError("give dir or file, not both")
     folder = "" if file is not None else _rec.param_dir if dir is None else os.fspath(dir)
     target = os.fspath(file) if file is not None else _rec.param_path(index, folder)
     opened, lines, notes = _rec.inspect(index, target)
-    fault, error = ("", "") if opened else _rec.why_not_open(target, folder)
+    fault, error, code = ("", "", 0) if opened else _rec.why_not_open(target, folder)
+    if fault == "no_folder":
+        error += " (make it, or name another folder with dir=)"
     report = Report(
         export=EXPORTS[index], path=target, error=error,
         lines=tuple(Line(n, r, tuple(p) if opened else (), tuple(t))
                     for n, (r, p, t) in enumerate(lines, 1)),
         notes=tuple(notes))
-    return report, fault
+    return report, fault, code
 
 
 def show(export, *, dir=None, file=None):
@@ -202,18 +210,19 @@ def show(export, *, dir=None, file=None):
 
 def read(export, *, dir=None, file=None):
     """The eight results of a well-formed parameter file. A file or folder that is missing
-    raises FileNotFoundError, one that is not a regular file or cannot be opened OSError, one that
-    is not well-formed ParamFileError (with its report): each names the path."""
-    report, fault = _show(export, dir, file)
-    write_it = f"orv.rec.write({report.export!r}, ...)"
-    if fault == "no_folder":
-        raise FileNotFoundError(errno.ENOENT, f"{report.error}: make it and write the file with "
-                                f"{write_it}, or pass another dir=", report.path)
+    raises FileNotFoundError, a file the user may not read PermissionError, one that is not a
+    regular file or cannot be opened otherwise OSError, one that is not well-formed
+    ParamFileError (with its report): each names the path and what to do."""
+    report, fault, code = _show(export, dir, file)
+    if fault == "no_folder":  # no write before the folder is made: it would fail
+        raise FileNotFoundError(errno.ENOENT, report.error, report.path)
     if fault == "no_file":
-        raise FileNotFoundError(errno.ENOENT, f"{report.error}: write it with {write_it}",
-                                report.path)
-    if fault:
+        raise FileNotFoundError(errno.ENOENT, f"{report.error}: write it with "
+                                f"orv.rec.write({report.export!r}, ...)", report.path)
+    if fault == "wrong_type":
         raise OSError(errno.EINVAL, report.error, report.path)
+    if fault:  # OSError picks the class from the system's error: PermissionError for EACCES
+        raise OSError(code or errno.EIO, report.error, report.path)
     if report.problems:
         raise ParamFileError(f"{report.path} is not well-formed: " + "; ".join(report.problems)
                              + f"; write it again with orv.rec.write({report.export!r}, ...)",

@@ -91,7 +91,9 @@ PyObject* build(PyObject*, PyObject* args) {
 }
 
 // replace(path, data, force) -> None: the tool's atomic replacement. A read-only file
-// without FORCE raises PermissionError; any other failure OSError, with the tool's text.
+// without FORCE, a folder not writable by the user and another user's file in a sticky
+// folder raise PermissionError; any other failure OSError; each with the tool's text and
+// advice.
 PyObject* replace(PyObject*, PyObject* args) {
   const char* path;
   Py_buffer data;
@@ -109,9 +111,17 @@ PyObject* replace(PyObject*, PyObject* args) {
                    error.c_str());
       return nullptr;
     case orvparam::Replaced::kNotOwner:
-      PyErr_Format(PyExc_PermissionError, "%s, force or not; nothing was written", error.c_str());
+      PyErr_Format(PyExc_PermissionError,
+                   "%s, force or not; nothing was written (ask its owner to replace or remove "
+                   "it, or name another folder with dir=)",
+                   error.c_str());
       return nullptr;
     case orvparam::Replaced::kFolderNotWritable:
+      PyErr_Format(PyExc_PermissionError,
+                   "%s, so no file can be replaced there, force or not; nothing was written "
+                   "(name a folder you may write with dir=, or get the right to write this one)",
+                   error.c_str());
+      return nullptr;
     case orvparam::Replaced::kFailed: break;
   }
   PyErr_SetString(PyExc_OSError, error.c_str());
@@ -162,9 +172,10 @@ PyObject* inspect(PyObject*, PyObject* args) {
   return Py_BuildValue("(ONN)", opened ? Py_True : Py_False, lines, string_list(report.file_notes));
 }
 
-// A path's problem as (fault, text), the fault "" when there is none, else "no_folder",
-// "no_file", "wrong_type" or "other": the tool's texts, and the kind for the advice and
-// the exception that orv.rec gives.
+// A path's problem as (fault, text, errno), the fault "" when there is none, else
+// "no_folder", "no_file", "wrong_type" or "other": the tool's texts, the kind for the
+// advice, and for "other" the system's error (0 if none), from which orv.rec chooses the
+// exception (PermissionError for EACCES).
 PyObject* path_problem(const orvparam::PathProblem& problem) {
   const char* fault = "";
   switch (problem.fault) {
@@ -174,17 +185,17 @@ PyObject* path_problem(const orvparam::PathProblem& problem) {
     case orvparam::PathFault::kWrongType: fault = "wrong_type"; break;
     case orvparam::PathFault::kOther: fault = "other"; break;
   }
-  return Py_BuildValue("(ss)", fault, problem.text.c_str());
+  return Py_BuildValue("(ssi)", fault, problem.text.c_str(), problem.error_number);
 }
 
-// check_folder(dir) -> (fault, text): whether a file can be written in the folder DIR.
+// check_folder(dir) -> (fault, text, errno): whether a file can be written in the folder DIR.
 PyObject* check_folder(PyObject*, PyObject* args) {
   const char* dir;
   if (!PyArg_ParseTuple(args, "s", &dir)) return nullptr;
   return path_problem(orvparam::check_folder(dir));
 }
 
-// why_not_open(path, folder) -> (fault, text): why the library's open of PATH failed;
+// why_not_open(path, folder) -> (fault, text, errno): why the library's open of PATH failed;
 // FOLDER is the one PATH was made from, or "".
 PyObject* why_not_open(PyObject*, PyObject* args) {
   const char* path;
@@ -222,8 +233,9 @@ PyMethodDef kMethods[] = {
     {"build", build, METH_VARARGS, "build(index, results) -> bytes"},
     {"replace", replace, METH_VARARGS, "replace(path, data, force)"},
     {"inspect", inspect, METH_VARARGS, "inspect(index, path)"},
-    {"check_folder", check_folder, METH_VARARGS, "check_folder(dir) -> (fault, text)"},
-    {"why_not_open", why_not_open, METH_VARARGS, "why_not_open(path, folder) -> (fault, text)"},
+    {"check_folder", check_folder, METH_VARARGS, "check_folder(dir) -> (fault, text, errno)"},
+    {"why_not_open", why_not_open, METH_VARARGS,
+     "why_not_open(path, folder) -> (fault, text, errno)"},
     {"param_path", param_path, METH_VARARGS, "param_path(index, dir) -> str"},
     {"export_index", export_index, METH_O, "export_index(name) -> 0..3 or None"},
     {"accepts", accepts, METH_O,

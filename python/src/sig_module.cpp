@@ -405,6 +405,21 @@ int resolve(PyUFuncObject*, NPY_CASTING, PyArrayObject** operands, PyObject*,
     PyArrayObject* op = operands[j];
     PyArray_Descr* d = PyArray_DESCR(op);
     const bool value = by_value && PyArray_NDIM(op) == 0;
+    if (d->type_num == NPY_OBJECT && PyArray_NDIM(op) == 0) {
+      // A Python integer beyond 64 bits arrives as an object scalar.
+      PyObject* item = PyArray_GETITEM(op, PyArray_BYTES(op));
+      const bool is_int = item != nullptr && PyLong_Check(item);
+      Py_XDECREF(item);
+      if (is_int) {
+        PyErr_Format(PyExc_OverflowError, "%s: argument %s is an integer %s",
+                     std::string(kExports[I].name).c_str(), arg_name<I>(j),
+                     is_single_slot(kSlots<I>[j])
+                         ? "too large for NumPy's 64-bit integers: pass it as a float, which "
+                           "is rounded to single precision"
+                         : "outside the 32-bit integer range -2147483648 to 2147483647");
+        return -1;
+      }
+    }
     if (is_single_slot(kSlots<I>[j])) {
       if (d->kind != 'b' && d->kind != 'i' && d->kind != 'u' && d->kind != 'f') {
         return type_error(I, arg_name<I>(j), d, false);
@@ -413,19 +428,6 @@ int resolve(PyUFuncObject*, NPY_CASTING, PyArrayObject** operands, PyObject*,
                               ((d->kind == 'i' || d->kind == 'u') && d->elsize <= 2);
       if (!exact_type && !(value && exact_single(op))) single = false;
     } else {
-      if (d->type_num == NPY_OBJECT && PyArray_NDIM(op) == 0) {
-        // A Python integer beyond 64 bits arrives as an object scalar.
-        PyObject* item = PyArray_GETITEM(op, PyArray_BYTES(op));
-        const bool is_int = item != nullptr && PyLong_Check(item);
-        Py_XDECREF(item);
-        if (is_int) {
-          PyErr_Format(PyExc_OverflowError,
-                       "%s: argument %s is outside the 32-bit integer range -2147483648 to "
-                       "2147483647",
-                       std::string(kExports[I].name).c_str(), arg_name<I>(j));
-          return -1;
-        }
-      }
       if ((d->kind != 'b' && d->kind != 'i' && d->kind != 'u') ||
           (d->kind == 'u' && d->elsize >= 8)) {
         return type_error(I, arg_name<I>(j), d, true);

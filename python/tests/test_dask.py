@@ -1,7 +1,9 @@
 """Dask: a real dask.distributed cluster of two worker processes on the loopback address
 computes ufuncs over a chunked Dask array and a Dask DataFrame column, one of them in a
-changed floating-point state on the worker, and gets NumPy's bits. Bounded in time; the
-cluster is always shut down."""
+changed floating-point state on the worker, and gets NumPy's bits. Every server of the
+cluster listens on 127.0.0.1 only. Bounded in time; the cluster is always shut down."""
+import os
+
 import numpy as np
 import pytest
 
@@ -27,8 +29,8 @@ def in_changed_state(p1, p2, p3, code):
 @pytest.fixture(scope="module")
 def client():
     with distributed.LocalCluster(n_workers=2, threads_per_worker=2, processes=True,
-                                  host="127.0.0.1", dashboard_address=None,
-                                  worker_dashboard_address=None, silence_logs=40,
+                                  host="127.0.0.1", dashboard_address="127.0.0.1:0",
+                                  worker_dashboard_address="127.0.0.1:0", silence_logs=40,
                                   timeout=TIMEOUT) as cluster, \
             distributed.Client(cluster, timeout=TIMEOUT) as c:
         c.wait_for_workers(2, timeout=TIMEOUT)
@@ -58,3 +60,15 @@ def test_cluster_gives_numpy_bits(client, sig_code):
     assert series.to_numpy().tobytes() == sig.SUMOF(close, 0.5, sig_code).tobytes()
     assert set(client.run(lambda: __import__("orv").__file__).keys()) == \
         set(client.scheduler_info()["workers"])
+
+
+def test_cluster_listens_on_loopback_only(client):
+    """The scheduler and the nannies run in this process, each worker in one of its own:
+    every socket any of them listens on is on 127.0.0.1 (dashboards included)."""
+    psutil = pytest.importorskip("psutil")
+    workers = client.run(os.getpid)
+    assert len(workers) == 2
+    listening = [(pid, c.laddr) for pid in [os.getpid(), *workers.values()]
+                 for c in psutil.Process(pid).connections(kind="inet")
+                 if c.status == psutil.CONN_LISTEN]
+    assert listening and all(addr.ip == "127.0.0.1" for _, addr in listening), listening

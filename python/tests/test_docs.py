@@ -12,6 +12,8 @@ import os
 import re
 import shutil
 import subprocess
+import time
+import zipfile
 
 import pytest
 
@@ -58,7 +60,8 @@ def test_console_blocks(source_dir, tmp_path):
     home.mkdir()
     shutil.copytree(source_dir, tree, ignore=shutil.ignore_patterns(
         ".git", "build", "dist", "*.egg-info", "__pycache__"))
-    env = {k: v for k, v in os.environ.items() if not k.startswith("PYTHON")}
+    env = {k: v for k, v in os.environ.items()
+           if not k.startswith("PYTHON") and k != "SOURCE_DATE_EPOCH"}
     env.update(HOME=str(home), GIT_AUTHOR_NAME="t", GIT_AUTHOR_EMAIL="t@example.org",
                GIT_COMMITTER_NAME="t", GIT_COMMITTER_EMAIL="t@example.org",
                CMAKE_BUILD_PARALLEL_LEVEL="4")
@@ -75,4 +78,12 @@ def test_console_blocks(source_dir, tmp_path):
                 assert done.stdout.splitlines() == expected, where
             ran += 1
     assert ran
-    assert list((tree / "python" / "dist").glob("orv-*.whl")), "no wheel made"
+    wheels = list((tree / "python" / "dist").glob("orv-*.whl"))
+    assert wheels, "no wheel made"
+    # Without SOURCE_DATE_EPOCH the wheel is timed at the commit of the copy (a zip entry
+    # keeps even seconds).
+    commit = int(subprocess.run(["git", "log", "-1", "--format=%ct"], cwd=tree, env=env,
+                                text=True, capture_output=True, check=True).stdout)
+    when = time.gmtime(commit)
+    want = (*when[:5], when.tm_sec // 2 * 2)
+    assert {i.date_time for i in zipfile.ZipFile(wheels[0]).infolist()} == {want}

@@ -2,7 +2,10 @@
 semantics, and the parameter files written and read back as the parameter tool does it,
 with its errors as exceptions that name the path."""
 import os
+import shutil
 import stat
+import subprocess
+import sys
 
 import numpy as np
 import pytest
@@ -16,7 +19,12 @@ RESULTS = [1, -2, 300, 4000, 50000, 600000, 7000000, -80000000]
 def folder(param_dir):
     """The tested module's parameter folder, emptied."""
     for name in os.listdir(param_dir):
-        os.remove(param_dir / name)
+        path = param_dir / name
+        if path.is_dir() and not path.is_symlink():
+            os.chmod(path, 0o755)
+            shutil.rmtree(path)
+        else:
+            os.remove(path)
     return param_dir
 
 
@@ -76,14 +84,71 @@ def test_malformed_file(folder):
     assert "orv.rec.write" in str(caught.value)
 
 
+def test_missing_folder_as_the_tool_says(folder):
+    """show and read name the folder and say to make it, as `orvparam show` does; read does
+    not send the reader to write(), which needs the folder too."""
+    none = folder / "none"
+    advice = f"there is no folder {none} (make it, or name another folder with dir=)"
+    assert rec.show("RECOVER21", dir=none).error == advice
+    assert str(rec.show("RECOVER21", dir=none)).startswith(f"error: {advice}; RECOVER21 reads")
+    with pytest.raises(FileNotFoundError) as caught:
+        rec.read("RECOVER21", dir=none)
+    assert advice in str(caught.value) and "orv.rec.write" not in str(caught.value)
+
+
+def test_without_the_rights(folder):
+    """A file the user may not read and a folder the user may not write: PermissionError
+    with the system's reason and the tool's advice. Root may do both, so as root the calls
+    run as nobody, as the tool's own test of this does."""
+    locked, secret = folder / "locked", folder / "secret.dat"
+    locked.mkdir()
+    (locked / "scanfu21.dat").write_bytes(b"x\n")
+    secret.write_bytes(b"x\n")
+    os.chmod(locked, 0o555)
+    os.chmod(secret, 0o200)
+    calls = {
+        "read": f"orv.rec.read('RECOVER21', file={str(secret)!r})",
+        "show": f"orv.rec.show('RECOVER21', file={str(secret)!r}).error",
+        "write": f"orv.rec.write('RECOVER21', range(8), dir={str(locked)!r}, force=True)",
+    }
+    script = ("import sys, orv.rec\n"
+              "try:\n    print(eval(sys.argv[1]))\n"
+              "except Exception as e:\n    print(type(e).__name__, e)\n")
+    as_nobody = dict(user=65534, group=65534, extra_groups=[]) if os.geteuid() == 0 else {}
+    if as_nobody:
+        try:
+            probe = subprocess.run([sys.executable, "-c", "import orv.rec"], capture_output=True,
+                                   timeout=60, **as_nobody)
+        except OSError as e:
+            pytest.skip(f"root cannot run a process as nobody here: {e}")
+        if probe.returncode != 0:
+            pytest.skip("nobody cannot import the package under test from this build tree")
+    said = {}
+    for name, call in calls.items():
+        done = subprocess.run([sys.executable, "-c", script, call], capture_output=True,
+                              text=True, timeout=60, **as_nobody)
+        assert done.returncode == 0, done.stderr
+        said[name] = done.stdout.strip()
+    assert said["show"] == f"cannot open {secret}: Permission denied"
+    assert said["read"].startswith(f"PermissionError [Errno 13] cannot open {secret}: "
+                                   "Permission denied"), said["read"]
+    assert said["write"] == (
+        f"PermissionError the folder {locked}/ is not writable by you, so no file can be "
+        "replaced there, force or not; nothing was written (name a folder you may write "
+        "with dir=, or get the right to write this one)"), said["write"]
+    assert (locked / "scanfu21.dat").read_bytes() == b"x\n"
+
+
 ERRORS = [
     # call, error, words the message must hold
-    (lambda d: rec.read("RECOVER21", dir=d / "none"), FileNotFoundError, ["none", "orv.rec.write"]),
-    (lambda d: rec.write("RECOVER21", RESULTS, dir=d / "none"), FileNotFoundError, ["does not exist", "none"]),
+    (lambda d: rec.read("RECOVER21"), FileNotFoundError, ["there is no file", "orv.rec.write"]),
+    (lambda d: rec.write("RECOVER21", RESULTS, dir=d / "none"), FileNotFoundError,
+     ["does not exist", "none", "make it first, or name another folder with dir="]),
     (lambda d: rec.read("RECOVER21", file=d), OSError, ["not a regular file"]),
     (lambda d: rec.write("RECOVER25", RESULTS), ValueError, ["RECOVER25", "RECOVER21"]),
     (lambda d: rec.write("RECOVER21", RESULTS[:7]), ValueError, ["eight"]),
     (lambda d: rec.write("RECOVER21", RESULTS[:7] + [2**31]), OverflowError, ["result 8"]),
+    (lambda d: rec.write("RECOVER21", [1.5] + RESULTS[1:]), TypeError, ["RECOVER21", "result 1", "1.5"]),
     (lambda d: rec.RECOVER21(2**40, 1), OverflowError, ["RECOVER21", "line"]),
     (lambda d: rec.RECOVER21(1.5, 1), TypeError, ["RECOVER21", "line"]),
     (lambda d: rec.RECOVER21(1, "x"), TypeError, ["RECOVER21", "code"]),

@@ -102,6 +102,7 @@ BAD = [
     (lambda c: sig.ORVMRO_D(1, 2**40, 1, 1, 1, c), OverflowError, ["ORVMRO_D", "p2"]),
     (lambda c: sig.ORVMRO_D(1, 1, -2**31 - 1, 1, 1, c), OverflowError, ["p3"]),
     (lambda c: sig.ORVMRO_D(1, 1, 1, 2**70, 1, c), OverflowError, ["ORVMRO_D", "p4"]),
+    (lambda c: sig.SUMOF(2**70, 0, c), OverflowError, ["SUMOF", "p1", "integer too large"]),
     (lambda c: sig.ORVMRO_D(np.uint64([1]), 1, 1, 1, 1, c), TypeError, ["ORVMRO_D", "p1", "uint64"]),
     (lambda c: sig.ORVMRO_D(1.5, 1, 1, 1, 1, c), TypeError, ["ORVMRO_D", "p1", "int32"]),
     (lambda c: sig.SUMOF(np.array([1, 2], dtype=object), 1, c), TypeError, ["SUMOF", "p1", "object", "float32"]),

@@ -61,7 +61,9 @@ PathProblem check_folder(const std::string& dir) {
   if (status.type() == std::filesystem::file_type::not_found) {
     return {PathFault::kNoFolder, "the folder " + dir + " does not exist"};
   }
-  if (ec) return {PathFault::kOther, "cannot reach the folder " + dir + ": " + ec.message()};
+  if (ec) {
+    return {PathFault::kOther, "cannot reach the folder " + dir + ": " + ec.message(), ec.value()};
+  }
   if (!std::filesystem::is_directory(status)) {
     return {PathFault::kWrongType, dir + " is not a folder"};
   }
@@ -83,7 +85,8 @@ PathProblem why_not_open(const std::string& path, const std::string& folder) {
   const int code = errno;
   if (f != nullptr) std::fclose(f);
   return {PathFault::kOther,
-          "cannot open " + path + (code != 0 ? ": " + std::string(std::strerror(code)) : "")};
+          "cannot open " + path + (code != 0 ? ": " + std::string(std::strerror(code)) : ""),
+          code};
 }
 
 std::string param_path(const std::string& dir, int index) {

@@ -44,6 +44,7 @@ enum class PathFault { kNone, kNoFolder, kNoFile, kWrongType, kOther };
 struct PathProblem {
   PathFault fault = PathFault::kNone;
   std::string text;
+  int error_number = 0;  // the system's error of kOther where there is one (EACCES, ...)
 };
 
 // Whether DIR is a folder to write a file in: "the folder DIR does not exist" (kNoFolder),

@@ -50,10 +50,12 @@ PyObject* recover(PyObject*, PyObject* args) {
     const auto* code = static_cast<const double*>(codes.buf);
     auto* res = static_cast<std::int32_t*>(out.buf);
     const Recover call = kRecover[index];
-    Py_BEGIN_ALLOW_THREADS for (Py_ssize_t k = 0; k < n; ++k) {
+    Py_BEGIN_ALLOW_THREADS
+    for (Py_ssize_t k = 0; k < n; ++k) {
       res[k] = call(line[k], orv::python::to_single(code[k]));
     }
-    Py_END_ALLOW_THREADS result = Py_NewRef(Py_None);
+    Py_END_ALLOW_THREADS
+    result = Py_NewRef(Py_None);
   }
   PyBuffer_Release(&lines);
   PyBuffer_Release(&codes);
@@ -103,8 +105,10 @@ PyObject* replace(PyObject*, PyObject* args) {
   PyBuffer_Release(&data);
   std::string error;
   orvparam::Replaced outcome;
-  Py_BEGIN_ALLOW_THREADS outcome = orvparam::replace_file(path, bytes, force != 0, error);
-  Py_END_ALLOW_THREADS switch (outcome) {
+  Py_BEGIN_ALLOW_THREADS
+  outcome = orvparam::replace_file(path, bytes, force != 0, error);
+  Py_END_ALLOW_THREADS
+  switch (outcome) {
     case orvparam::Replaced::kYes: Py_RETURN_NONE;
     case orvparam::Replaced::kReadOnly:
       PyErr_Format(PyExc_PermissionError, "%s; it is unchanged (force=True replaces it)",
@@ -151,13 +155,15 @@ PyObject* inspect(PyObject*, PyObject* args) {
   if (!PyArg_ParseTuple(args, "is", &index, &path) || !valid_index(index)) return nullptr;
   bool opened;
   orvparam::Inspection report;
-  Py_BEGIN_ALLOW_THREADS {
+  Py_BEGIN_ALLOW_THREADS
+  {
     orv::rec::ParamFile file(path);
     opened = file.is_open();
     orv::rec::TextStream stream(opened ? &orv::rec::ParamFile::read : nullptr, &file);
     report = orvparam::inspect(stream, orvparam::build_scramble(index));
   }
-  Py_END_ALLOW_THREADS PyObject* lines = PyList_New(orv::rec::kLineCount);
+  Py_END_ALLOW_THREADS
+  PyObject* lines = PyList_New(orv::rec::kLineCount);
   if (lines == nullptr) return nullptr;
   for (int n = 0; n < orv::rec::kLineCount; ++n) {
     const orvparam::LineReport& line = report.lines[static_cast<std::size_t>(n)];

@@ -108,25 +108,12 @@ PyObject* replace(PyObject*, PyObject* args) {
   Py_BEGIN_ALLOW_THREADS
   outcome = orvparam::replace_file(path, bytes, force != 0, error);
   Py_END_ALLOW_THREADS
-  switch (outcome) {
-    case orvparam::Replaced::kYes: Py_RETURN_NONE;
-    case orvparam::Replaced::kReadOnly:
-      PyErr_Format(PyExc_PermissionError, "%s; it is unchanged (force=True replaces it)",
-                   error.c_str());
-      return nullptr;
-    case orvparam::Replaced::kNotOwner:
-      PyErr_Format(PyExc_PermissionError,
-                   "%s, force or not; nothing was written (ask its owner to replace or remove "
-                   "it, or name another folder with dir=)",
-                   error.c_str());
-      return nullptr;
-    case orvparam::Replaced::kFolderNotWritable:
-      PyErr_Format(PyExc_PermissionError,
-                   "%s, so no file can be replaced there, force or not; nothing was written "
-                   "(name a folder you may write with dir=, or get the right to write this one)",
-                   error.c_str());
-      return nullptr;
-    case orvparam::Replaced::kFailed: break;
+  if (outcome == orvparam::Replaced::kYes) Py_RETURN_NONE;
+  if (outcome != orvparam::Replaced::kFailed) {
+    const std::string message =
+        error + orvparam::refusal_advice(outcome, {"force=True", "force", "dir="});
+    PyErr_SetString(PyExc_PermissionError, message.c_str());
+    return nullptr;
   }
   PyErr_SetString(PyExc_OSError, error.c_str());
   return nullptr;

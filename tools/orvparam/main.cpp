@@ -94,23 +94,13 @@ int run_write(const Command& cmd, int index) {
               << "\n";
     return kExitNotDone;
   }
-  switch (orvparam::replace_file(path, bytes, cmd.force, error)) {
-    case orvparam::Replaced::kYes: std::cout << "wrote " << path << "\n"; return 0;
-    case orvparam::Replaced::kReadOnly:
-      std::cerr << "orvparam: " << error << "; it is unchanged (--force replaces it)\n";
-      return kExitNotDone;
-    case orvparam::Replaced::kFolderNotWritable:
-      std::cerr << "orvparam: " << error << ", so no file can be replaced there, --force or "
-                << "not; nothing was written (name a folder you may write with --dir, or get "
-                << "the right to write this one)\n";
-      return kExitNotDone;
-    case orvparam::Replaced::kNotOwner:
-      std::cerr << "orvparam: " << error << ", --force or not; nothing was written (ask its "
-                << "owner to replace or remove it, or name another folder with --dir)\n";
-      return kExitNotDone;
-    case orvparam::Replaced::kFailed: break;
+  const orvparam::Replaced outcome = orvparam::replace_file(path, bytes, cmd.force, error);
+  if (outcome == orvparam::Replaced::kYes) {
+    std::cout << "wrote " << path << "\n";
+    return 0;
   }
-  std::cerr << "orvparam: " << error << "\n";
+  std::cerr << "orvparam: " << error
+            << orvparam::refusal_advice(outcome, {"--force", "--force", "--dir"}) << "\n";
   return kExitNotDone;
 }
 

@@ -70,6 +70,27 @@ PathProblem check_folder(const std::string& dir) {
   return {};
 }
 
+std::string refusal_advice(Replaced outcome, const OptionWords& words) {
+  const std::string force = words.force;
+  const std::string dir = words.dir;
+  switch (outcome) {
+    case Replaced::kReadOnly:
+      return std::string("; it is unchanged (") + words.force_replaces + " replaces it)";
+    case Replaced::kFolderNotWritable:
+      return ", so no file can be replaced there, " + force +
+             " or not; nothing was written (name a folder you may write with " + dir +
+             ", or get the right to write this one)";
+    case Replaced::kNotOwner:
+      return ", " + force +
+             " or not; nothing was written (ask its owner to replace or remove it, or name "
+             "another folder with " +
+             dir + ")";
+    case Replaced::kYes:
+    case Replaced::kFailed: break;
+  }
+  return "";
+}
+
 PathProblem why_not_open(const std::string& path, const std::string& folder) {
   std::error_code ec;
   const auto status = std::filesystem::status(std::filesystem::path(path), ec);
@@ -85,8 +106,7 @@ PathProblem why_not_open(const std::string& path, const std::string& folder) {
   const int code = errno;
   if (f != nullptr) std::fclose(f);
   return {PathFault::kOther,
-          "cannot open " + path + (code != 0 ? ": " + std::string(std::strerror(code)) : ""),
-          code};
+          "cannot open " + path + (code != 0 ? ": " + std::string(std::strerror(code)) : ""), code};
 }
 
 std::string param_path(const std::string& dir, int index) {

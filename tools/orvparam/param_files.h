@@ -98,6 +98,18 @@ enum class Replaced {
 Replaced replace_file(const std::string& path, const std::string& bytes, bool force,
                       std::string& error);
 
+// How a caller names the options that the advice on a refused replacement points to: the
+// tool's "--force" and "--dir", the Python module's "force=True", "force" and "dir=".
+struct OptionWords {
+  const char* force_replaces;  // the option that replaces a read-only file
+  const char* force;           // the same option, in "FORCE or not"
+  const char* dir;             // the option that names another folder
+};
+
+// What follows ERROR in the message of a refusal (kReadOnly, kFolderNotWritable,
+// kNotOwner): whether anything was written, and what to do instead. Empty for the others.
+std::string refusal_advice(Replaced outcome, const OptionWords& words);
+
 }  // namespace orvparam
 
 #endif

@@ -1,5 +1,5 @@
 """What the Python tests are given by CMake (python/tests/CMakeLists.txt): the build's caller
-codes, the case files of the signal tests and the source tree. The package under test is
+codes, the rows of the signal tests' case files as bits and the source tree. The package under test is
 the one on PYTHONPATH, whose orv._rec reads its parameter files from a folder of the build
 tree (--param-dir)."""
 import pathlib
@@ -10,7 +10,8 @@ import pytest
 def pytest_addoption(parser):
     parser.addoption("--sig-code", type=float, required=True, help="ORVSIG32 caller code")
     parser.addoption("--rec-code", type=float, required=True, help="ORVREC32 caller code")
-    parser.addoption("--case", action="append", default=[], help="a signal case file")
+    parser.addoption("--case-rows", default="",
+                     help="the signal case rows as bits, one a line (written by case_bits)")
     parser.addoption("--source", required=True, help="the source tree")
     parser.addoption("--library", default="", help="the ORVSIG32 library of the same settings")
     parser.addoption("--param-dir", default="", help="parameter folder of the tested orv._rec")
@@ -41,5 +42,11 @@ def param_dir(request):
     return path
 
 
-def case_files(config):
-    return [pathlib.Path(f) for f in config.getoption("--case")]
+def case_rows(config):
+    """Each signal case row as (where, export, argument words, expected result bits)."""
+    rows = []
+    for line in pathlib.Path(config.getoption("--case-rows")).read_text().splitlines():
+        where, name, *words = line.split()
+        arrow = words.index("->")
+        rows.append((where, name, [int(w, 16) for w in words[:arrow]], int(words[arrow + 1], 16)))
+    return rows

@@ -36,22 +36,40 @@ endif()
 file(REMOVE ${stamp_file})
 file(MAKE_DIRECTORY ${DEST})
 file(COPY ${SOURCE}/package.json ${SOURCE}/package-lock.json DESTINATION ${DEST})
-execute_process(
-  COMMAND ${NPM} ci ${options} --ignore-scripts --no-audit --no-fund --prefer-offline
-          --cache=${CACHE}
-  WORKING_DIRECTORY ${DEST}
-  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-message("${out}")
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "npm ci failed (exit status ${status}): the packages that "
-    "${SOURCE}/package-lock.json pins could not be fetched from the npm registry, or did not "
-    "match their integrity hashes; ${FOR} cannot run without them")
-endif()
-foreach(f IN LISTS wanted)
-  if(NOT EXISTS ${DEST}/${f})
-    message(FATAL_ERROR "npm ci left no ${DEST}/${f}: npm skips an optional package that it "
-      "cannot fetch, whose tarball does not match its integrity hash in package-lock.json, or "
-      "that it takes for another platform")
+# A fetch is tried three times: npm gives up on a tarball after a network error, and
+# skips an optional one (such as the Node.js build of one cpu) without failing, so a
+# moment's loss of the registry would otherwise fail the tests that need the packages.
+# Tarballs already in CACHE are not fetched again.
+set(attempts 3)
+foreach(attempt RANGE 1 ${attempts})
+  execute_process(
+    COMMAND ${NPM} ci ${options} --ignore-scripts --no-audit --no-fund --prefer-offline
+            --fetch-retries=4 --cache=${CACHE}
+    WORKING_DIRECTORY ${DEST}
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  message("${out}")
+  set(missing "")
+  foreach(f IN LISTS wanted)
+    if(NOT EXISTS ${DEST}/${f})
+      list(APPEND missing ${DEST}/${f})
+    endif()
+  endforeach()
+  if(status EQUAL 0 AND NOT missing)
+    break()
+  endif()
+  if(attempt LESS attempts)
+    message("npm ci, attempt ${attempt} of ${attempts}, failed (exit status ${status}; "
+      "missing: ${missing}); trying again")
   endif()
 endforeach()
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "npm ci failed ${attempts} times (exit status ${status}): the packages "
+    "that ${SOURCE}/package-lock.json pins could not be fetched from the npm registry, or did "
+    "not match their integrity hashes; ${FOR} cannot run without them")
+endif()
+if(missing)
+  message(FATAL_ERROR "npm ci left no ${missing}: npm skips an optional package that it "
+    "cannot fetch, whose tarball does not match its integrity hash in package-lock.json, or "
+    "that it takes for another platform")
+endif()
 file(WRITE ${stamp_file} "${stamp}")

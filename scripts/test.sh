@@ -32,7 +32,21 @@ for preset in "${presets[@]}"; do
   fi
 done
 
+# A failed preset's tests are run once more, with their output, so that the end of the log
+# says which tests failed and why, and whether they fail again; the preset stays failed.
+failed_tests=()
+for preset in "${failed[@]}"; do
+  list="build/$preset/Testing/Temporary/LastTestsFailed.log"
+  [ -s "$list" ] || continue
+  failed_tests+=("$preset: $(cut -d: -f2 "$list" | tr '\n' ' ')")
+  echo "=== $preset: the failed tests once more ===" >&2
+  ctest --test-dir "build/$preset" --rerun-failed --output-on-failure >&2 || true
+done
+
 if [ ${#failed[@]} -ne 0 ]; then
+  for line in "${failed_tests[@]}"; do
+    echo "failed tests of $line" >&2
+  done
   echo "failed presets: ${failed[*]}" >&2
   exit 1
 fi

@@ -8,8 +8,12 @@ file(MAKE_DIRECTORY ${HOST_DIR})
 set(path ${HOST_DIR}/scanfu22.dat)
 
 function(write status expect)
+  # Into a file, not a pipe: a Wine server that the command starts holds a pipe open for
+  # seconds after the program has ended.
+  set(log ${CMAKE_CURRENT_BINARY_DIR}/tool_read_only.out)
   execute_process(COMMAND ${EMULATOR} ${ORVPARAM} write RECOVER22 ${ARGN} --dir ${DIR}
-    RESULT_VARIABLE got OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    RESULT_VARIABLE got OUTPUT_FILE ${log} ERROR_FILE ${log})
+  file(READ ${log} out)
   message("${out}")
   if(NOT got EQUAL status)
     message(FATAL_ERROR "exit status ${got}, not ${status}: write RECOVER22 ${ARGN}")

@@ -10,8 +10,12 @@ function(run expect)
 endfunction()
 
 function(run_with_status want expect)
-  execute_process(COMMAND ${EMULATOR} ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE out
-    ERROR_VARIABLE out)
+  # Into a file, not a pipe: a Wine server that the command starts holds a pipe open for
+  # seconds after the program has ended.
+  set(log ${CMAKE_CURRENT_BINARY_DIR}/tool_roundtrip.out)
+  execute_process(COMMAND ${EMULATOR} ${ARGN} RESULT_VARIABLE status OUTPUT_FILE ${log}
+    ERROR_FILE ${log})
+  file(READ ${log} out)
   message("${out}")
   if(NOT status EQUAL want)
     message(FATAL_ERROR "exit status ${status}: ${ARGN}")

@@ -44,7 +44,7 @@ set(attempts 3)
 foreach(attempt RANGE 1 ${attempts})
   execute_process(
     COMMAND ${NPM} ci ${options} --ignore-scripts --no-audit --no-fund --prefer-offline
-            --fetch-retries=4 --cache=${CACHE}
+            --cache=${CACHE}
     WORKING_DIRECTORY ${DEST}
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
   message("${out}")

@@ -6,8 +6,7 @@
 // reads and decodes it, closes it and returns the line asked for; nothing is cached.
 // Writing and inspecting a file go through the parameter tool's implementation
 // (orvparam_core): the same bytes, the same atomic replacement, the same diagnostics.
-#define PY_SSIZE_T_CLEAN
-#include <Python.h>
+#include "numpy_api.h"
 
 #include <cstdint>
 #include <string>
@@ -21,6 +20,8 @@
 #include "param_file.h"
 #include "param_files.h"
 #include "text_stream.h"
+#include "ufunc_factory.h"
+#include "exports.h"
 
 namespace {
 
@@ -33,34 +34,49 @@ bool valid_index(int index) {
   return false;
 }
 
-// recover(index, lines, codes, out): out[k] = RECOVER2n(lines[k], codes[k]) for buffers of
-// int32 lines, float64 codes (rounded to single here, to nearest) and int32 results, all of
-// one length and contiguous.
-PyObject* recover(PyObject*, PyObject* args) {
-  int index;
-  Py_buffer lines, codes, out;
-  if (!PyArg_ParseTuple(args, "iy*y*w*", &index, &lines, &codes, &out)) return nullptr;
-  PyObject* result = nullptr;
-  const Py_ssize_t n = lines.len / static_cast<Py_ssize_t>(sizeof(std::int32_t));
-  if (!valid_index(index)) {
-  } else if (codes.len != n * static_cast<Py_ssize_t>(sizeof(double)) || out.len != lines.len) {
-    PyErr_SetString(PyExc_ValueError, "lines, codes and out must have one length");
-  } else {
-    const auto* line = static_cast<const std::int32_t*>(lines.buf);
-    const auto* code = static_cast<const double*>(codes.buf);
-    auto* res = static_cast<std::int32_t*>(out.buf);
-    const Recover call = kRecover[index];
-    Py_BEGIN_ALLOW_THREADS
-    for (Py_ssize_t k = 0; k < n; ++k) {
-      res[k] = call(line[k], orv::python::to_single(code[k]));
-    }
-    Py_END_ALLOW_THREADS
-    result = Py_NewRef(Py_None);
+// Row I of the recovery table as the ufunc machinery sees it: each element is one call of
+// the library's export, which opens, reads and closes its file; nothing is cached, and the
+// code is never checked ahead of the call (a refused call still reads its file).
+template <std::size_t I>
+struct RecRow {
+  static constexpr std::string_view kName = orv::rec::kExports[I].name;
+  static constexpr std::string_view kSlots = orv::rec::kExports[I].args;
+  using Result = std::int32_t;
+  static constexpr bool kGateOnce = false;
+  static constexpr bool kSlowCalls = true;
+  static constexpr Result kRefusal = 0;
+  static constexpr float kCode = 0;
+  static bool code_ok(float) { return false; }
+  static const char* arg_name(std::size_t j) { return j == 0 ? "line" : "code"; }
+  static const std::string& signature() {
+    static const std::string text = std::string(kName) + "(line, code) -> int32";
+    return text;
   }
-  PyBuffer_Release(&lines);
-  PyBuffer_Release(&codes);
-  PyBuffer_Release(&out);
-  return result;
+  static Result call(std::int32_t line, float code) { return kRecover[I - 1](line, code); }
+};
+
+std::string g_docs[std::size(orv::rec::kExports)];
+
+template <std::size_t I>
+bool add_row(PyObject* ufuncs) {
+  if constexpr (!orv::rec::kExports[I].has_code()) {
+    return true;  // WEP
+  } else {
+    static_assert(orv::rec::kExports[I].args == "ic");
+    const std::string name(orv::rec::kExports[I].name);
+    g_docs[I] = RecRow<I>::signature() + "\n\nORVREC32 export " + name +
+                " over arrays: line 1 to 8 of scanfu2" + std::to_string(I) +
+                ".dat, less its subtrahend; 0 for a refused code or a line outside 1 to 8. "
+                "Each element is one call, which opens, reads and closes the file. line takes "
+                "int32 (or int64 within the 32-bit range), code float32 (or float64, rounded "
+                "to single as a host rounds what it passes).";
+    PyObject* f = orv::python::UfuncFactory<RecRow<I>>::make(orv::rec::kExports[I].name.data(),
+                                                             g_docs[I].c_str());
+    if (f == nullptr) return false;
+    const int failed = PyDict_SetItemString(ufuncs, name.c_str(), f);
+    Py_DECREF(f);
+    return failed == 0;
+  }
 }
 
 // build(index, results) -> bytes of the file, or ValueError naming the line that cannot
@@ -222,7 +238,6 @@ PyObject* accepts(PyObject*, PyObject* arg) {
 }
 
 PyMethodDef kMethods[] = {
-    {"recover", recover, METH_VARARGS, "recover(index, lines, codes, out)"},
     {"build", build, METH_VARARGS, "build(index, results) -> bytes"},
     {"replace", replace, METH_VARARGS, "replace(path, data, force)"},
     {"inspect", inspect, METH_VARARGS, "inspect(index, path)"},
@@ -249,8 +264,19 @@ PyModuleDef kModule = {PyModuleDef_HEAD_INIT,
 }  // namespace
 
 PyMODINIT_FUNC PyInit__rec() {
+  import_array();
+  import_umath();
   PyObject* m = PyModule_Create(&kModule);
   if (m == nullptr) return nullptr;
+  PyObject* ufuncs = PyDict_New();
+  const bool ok = ufuncs != nullptr && [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return (add_row<I>(ufuncs) && ...);
+  }(std::make_index_sequence<std::size(orv::rec::kExports)>{});
+  if (!ok || PyModule_AddObject(m, "ufuncs", ufuncs) < 0) {
+    Py_XDECREF(ufuncs);
+    Py_DECREF(m);
+    return nullptr;
+  }
   if (PyModule_AddStringConstant(m, "param_dir", orv::rec::kParamDir) < 0 ||
       PyModule_AddIntConstant(m, "line_count", orv::rec::kLineCount) < 0 ||
       PyModule_AddStringConstant(m, "version", ORV_VERSION) < 0 ||

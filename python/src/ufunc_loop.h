@@ -131,11 +131,11 @@ class UfuncLoop {
   }
 
   template <std::size_t J, bool CodeKnown>
-  static auto value(const void* p, npy_intp k) {
+  static auto value(const Narrow<Row, J>* p, npy_intp k) {
     if constexpr (CodeKnown && is_code<J>) {
       return Row::kCode;
     } else {
-      return static_cast<const Narrow<Row, J>*>(p)[k];
+      return p[k];
     }
   }
 
@@ -187,22 +187,22 @@ class UfuncLoop {
       }
       return true;
     } else {
-      // Narrow every element and note whether any did not fit; only then look for it.
-      bool fits = true;
+      // Narrow every element and note whether any did not fit: v fits 32 bits exactly
+      // when v + 2^31, taken as unsigned, is below 2^32. Only then look for which.
+      std::uint64_t misfit = 0;
       const auto load = [&](npy_intp k) { return *reinterpret_cast<const W*>(first + k * step); };
+      const auto narrow = [&](W v, N* __restrict to) {
+        *to = static_cast<N>(v);
+        return (static_cast<std::uint64_t>(v) + 0x80000000u) >> 32;
+      };
       if (step == static_cast<npy_intp>(sizeof(W))) {
-        const W* w = reinterpret_cast<const W*>(first);
-        for (npy_intp k = 0; k < m; ++k) {
-          fits &= w[k] == static_cast<W>(static_cast<N>(w[k]));
-          buffer[k] = static_cast<N>(w[k]);
-        }
+        const W* __restrict w = reinterpret_cast<const W*>(first);
+        N* __restrict to = buffer;
+        for (npy_intp k = 0; k < m; ++k) misfit |= narrow(w[k], to + k);
       } else {
-        for (npy_intp k = 0; k < m; ++k) {
-          const W v = load(k);
-          fits &= v == static_cast<W>(static_cast<N>(v));
-          buffer[k] = static_cast<N>(v);
-        }
+        for (npy_intp k = 0; k < m; ++k) misfit |= narrow(load(k), buffer + k);
       }
+      const bool fits = misfit == 0;
       if (fits) return true;
       for (npy_intp k = 0; k < m; ++k) {
         const W v = load(k);

@@ -21,6 +21,7 @@
 #include "param_files.h"
 #include "text_stream.h"
 #include "ufunc_factory.h"
+#include "ufunc_loop.h"
 #include "exports.h"
 
 namespace {
@@ -53,6 +54,9 @@ struct RecRow {
     return text;
   }
   static Result call(std::int32_t line, float code) { return kRecover[I - 1](line, code); }
+  static int run(char* const* args, npy_intp n, const npy_intp* steps, unsigned wide) {
+    return orv::python::UfuncLoop<RecRow>::run(args, n, steps, wide);
+  }
 };
 
 std::string g_docs[std::size(orv::rec::kExports)];

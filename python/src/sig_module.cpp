@@ -9,18 +9,25 @@
 // is evaluate<I>: the gate, the formula, the one NaN. A caller code broadcast over the loop
 // is checked once, not per element.
 //
-// The floor ufuncs (orv._sig.floors) have the same signatures and loops and do no work:
-// they return the first argument widened (a floating result) or 0; the benchmark measures
-// the ufuncs against them.
+// The loops come in copies for several instruction sets (sig_loops.cpp), all of the same
+// bits; the best one the processor runs is chosen at import, or the one ORV_LOOPS names.
+//
+// The floor ufuncs (orv._sig.floors) have the same signatures and loops and do no work but
+// read every argument once and write a result; the benchmark measures the ufuncs against
+// them.
 #include "numpy_api.h"
 
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <type_traits>
 #include <utility>
 
 #include "gate.h"
 #include "loop_environment.h"
+#include "loop_table.h"
 #include "orv_build_info.h"
 #include "orvsig32_settings.h"
 #include "ufunc_factory.h"
@@ -32,46 +39,127 @@ using orv::sig::ResultOf;
 
 constexpr std::size_t kRows = std::size(kExports);
 
-// The floor: no work, the first argument widened, or 0.
-template <std::size_t I, class First, class... Rest>
-inline ResultOf<I> floor_value(First first, Rest...) {
-  if constexpr (std::is_same_v<ResultOf<I>, double>) {
-    return static_cast<double>(first);
-  } else if constexpr (std::is_same_v<First, std::int32_t>) {
-    return first;
-  } else {
-    return 0;
-  }
-}
-
 template <std::size_t I>
 std::string signature_text();
 
-// Row I of the table as the ufunc machinery sees it.
+// The copy of the loops in use (loop_table.h), chosen at import and switched by use_loops.
+std::atomic<const orvloops::LoopTable*> g_loops{nullptr};
+
+// Row I of the table as the ufunc machinery sees it; its loops are the copy's in use.
 template <std::size_t I, bool Floor>
 struct SigRow {
   static constexpr std::string_view kName = kExports[I].name;
   static constexpr std::string_view kSlots = kExports[I].args;
   using Result = ResultOf<I>;
-  static constexpr bool kGateOnce = kExports[I].has_code();
-  static constexpr bool kSlowCalls = false;
-  static constexpr Result kRefusal = orv::sig::kRefusal<I>;
-  static constexpr float kCode = orv::sig::kCallerCode;
-  static bool code_ok(float code) { return orv::sig::caller_ok(code); }
   static const char* arg_name(std::size_t j) { return orv::python::slot_arg_name(kSlots, j); }
   static const std::string& signature() {
     static const std::string text = signature_text<I>();
     return text;
   }
-  template <class... A>
-  static Result call(A... a) {
-    if constexpr (Floor) {
-      return floor_value<I>(a...);
-    } else {
-      return orv::sig::evaluate<I>(a...);
-    }
+  static int run(char* const* args, npy_intp n, const npy_intp* steps, unsigned wide) {
+    const orvloops::LoopTable* table = g_loops.load(std::memory_order_acquire);
+    return (Floor ? table->floor : table->work)[I](args, n, steps, wide);
   }
 };
+
+// ---------------------------------------------------------------------------------------
+// The copies of the loops: for x86-64 the baseline, AVX2 and AVX-512 (F, BW, CD, DQ, VL: the
+// x86-64-v4 level), elsewhere the baseline only.
+
+struct LoopCopy {
+  const char* name;
+  const orvloops::LoopTable& (*table)();
+  bool (*runs)();
+};
+
+constexpr LoopCopy kCopies[] = {
+    {"baseline", &orv_sig_loops_baseline, [] { return true; }},
+#if defined(ORV_LOOP_COPIES_X86_64)
+    {"avx2", &orv_sig_loops_avx2, [] {
+       __builtin_cpu_init();
+       return __builtin_cpu_supports("avx2") != 0;
+     }},
+    {"avx512", &orv_sig_loops_avx512, [] {
+       __builtin_cpu_init();
+       return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+              __builtin_cpu_supports("avx512cd") && __builtin_cpu_supports("avx512dq") &&
+              __builtin_cpu_supports("avx512vl");
+     }},
+#endif
+};
+
+// The names of the copies this processor runs, best last.
+PyObject* runnable_copies() {
+  PyObject* names = PyList_New(0);
+  for (const LoopCopy& c : kCopies) {
+    if (names != nullptr && c.runs()) {
+      PyObject* name = PyUnicode_FromString(c.name);
+      if (name == nullptr || PyList_Append(names, name) < 0) Py_CLEAR(names);
+      Py_XDECREF(name);
+    }
+  }
+  if (names == nullptr) return nullptr;
+  PyObject* tuple = PyList_AsTuple(names);
+  Py_DECREF(names);
+  return tuple;
+}
+
+// Selects the copy NAME; false with ValueError when there is none of that name or this
+// processor cannot run it.
+bool select_copy(const char* name) {
+  for (const LoopCopy& c : kCopies) {
+    if (std::strcmp(c.name, name) != 0) continue;
+    if (!c.runs()) {
+      PyErr_Format(PyExc_ValueError,
+                   "the %s copy of the orv loops needs instructions this processor lacks", name);
+      return false;
+    }
+    g_loops.store(&c.table(), std::memory_order_release);
+    return true;
+  }
+  PyObject* names = runnable_copies();
+  PyErr_Format(PyExc_ValueError, "there is no copy of the orv loops called '%s': this build has %s "
+               "(this processor runs %S)", name,
+#if defined(ORV_LOOP_COPIES_X86_64)
+               "baseline, avx2 and avx512",
+#else
+               "baseline only",
+#endif
+               names);
+  Py_XDECREF(names);
+  return false;
+}
+
+// The best copy this processor runs, or the one ORV_LOOPS names.
+bool select_at_import() {
+  const char* forced = std::getenv("ORV_LOOPS");
+  if (forced != nullptr && *forced != '\0') {
+    if (select_copy(forced)) return true;
+    PyObject *type, *value, *trace;
+    PyErr_Fetch(&type, &value, &trace);
+    PyErr_Format(PyExc_ImportError, "ORV_LOOPS=%s: %S", forced, value);
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(trace);
+    return false;
+  }
+  const LoopCopy* best = &kCopies[0];
+  for (const LoopCopy& c : kCopies) {
+    if (c.runs()) best = &c;
+  }
+  g_loops.store(&best->table(), std::memory_order_release);
+  return true;
+}
+
+PyObject* loops(PyObject*, PyObject*) {
+  return PyUnicode_FromString(g_loops.load(std::memory_order_acquire)->target);
+}
+
+PyObject* use_loops(PyObject*, PyObject* arg) {
+  const char* name = PyUnicode_AsUTF8(arg);
+  if (name == nullptr || !select_copy(name)) return nullptr;
+  Py_RETURN_NONE;
+}
 
 // ---------------------------------------------------------------------------------------
 // The ufuncs.
@@ -176,6 +264,12 @@ PyObject* accepts(PyObject*, PyObject* arg) {
 }
 
 PyMethodDef kMethods[] = {
+    {"loops", loops, METH_NOARGS,
+     "loops() -> str: the copy of the loops in use (baseline, avx2 or avx512), chosen at import "
+     "from what the processor has, or by the environment variable ORV_LOOPS."},
+    {"use_loops", use_loops, METH_O,
+     "use_loops(name): every ufunc runs the copy NAME from now on (for tests and benchmarks; "
+     "each copy gives the same bits)."},
     {"accepts", accepts, METH_O,
      "accepts(code) -> bool: is CODE, rounded to single precision, this build's ORVSIG32 "
      "caller code? (The code itself is not shown.)"},
@@ -196,6 +290,7 @@ PyModuleDef kModule = {PyModuleDef_HEAD_INIT,
 PyMODINIT_FUNC PyInit__sig() {
   import_array();
   import_umath();
+  if (!select_at_import()) return nullptr;
   PyObject* m = PyModule_Create(&kModule);
   if (m == nullptr) return nullptr;
   PyObject* ufuncs = PyDict_New();
@@ -211,6 +306,7 @@ PyMODINIT_FUNC PyInit__sig() {
     return nullptr;
   }
   if (PyModule_AddObject(m, "floors", floors) < 0 || PyModule_AddObject(m, "table", table()) < 0 ||
+      PyModule_AddObject(m, "loop_copies", runnable_copies()) < 0 ||
       PyModule_AddStringConstant(m, "version", ORV_VERSION) < 0 ||
       PyModule_AddStringConstant(m, "commit", ORV_BUILD_COMMIT) < 0) {
     Py_DECREF(m);

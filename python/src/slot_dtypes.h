@@ -79,6 +79,11 @@ inline int fitted_type(char kind, Fit fit) {
   return fit == Fit::kNarrow ? narrow_type(kind) : wide_type(kind);
 }
 
+inline const char* slot_arg_name(std::string_view slots, std::size_t j) {
+  static const char* const kNames[] = {"p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8"};
+  return slots[j] == kArgCode ? "code" : kNames[j];
+}
+
 inline std::string type_name(int type_num) {
   PyArray_Descr* d = PyArray_DescrFromType(type_num);
   if (d == nullptr) {

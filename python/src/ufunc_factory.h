@@ -1,6 +1,6 @@
-// A NumPy ufunc for one export (a Row of ufunc_loop.h): one loop for every mix of narrow and
-// wide slots, all of them the same UfuncLoop, which reads from the descriptors (or from the
-// loop's data) which slots are wide.
+// A NumPy ufunc for one export: one loop for every mix of narrow and wide slots, all of them
+// Row::run (a UfuncLoop of ufunc_loop.h), told by the descriptors (or by the loop's data)
+// which slots are wide. Row also gives kName, kSlots, Result, arg_name(j) and signature().
 //
 // Which loop a call takes is decided slot by slot from the operand's type alone
 // (slot_dtypes.h); dtype= and signature= are honoured where they name loop types the ufunc
@@ -21,7 +21,6 @@
 
 #include "numpy_api.h"
 #include "slot_dtypes.h"
-#include "ufunc_loop.h"
 
 namespace orv::python {
 
@@ -94,7 +93,7 @@ class UfuncFactory {
     for (std::size_t j = 0; j < S; ++j) {
       if (is_wide(context->descriptors[j]->type_num)) wide |= 1u << j;
     }
-    return UfuncLoop<Row>::run(data, dimensions[0], strides, wide);
+    return Row::run(data, dimensions[0], strides, wide);
   }
 
   static int promote(PyObject*, PyArray_DTypeMeta* const op_dtypes[],
@@ -186,8 +185,7 @@ class UfuncFactory {
   }
 
   static void legacy(char** args, const npy_intp* dimensions, const npy_intp* steps, void* data) {
-    UfuncLoop<Row>::run(args, dimensions[0], steps,
-                        static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(data)));
+    Row::run(args, dimensions[0], steps, static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(data)));
   }
 
   static std::string descr_text(PyArray_Descr* d) {

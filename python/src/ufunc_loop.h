@@ -45,11 +45,6 @@ using Narrow = std::conditional_t<is_single_slot(Row::kSlots[J]), float, std::in
 template <class Row, std::size_t J>
 using Wide = std::conditional_t<is_single_slot(Row::kSlots[J]), double, std::int64_t>;
 
-inline const char* slot_arg_name(std::string_view slots, std::size_t j) {
-  static const char* const kNames[] = {"p1", "p2", "p3", "p4", "p5", "p6", "p7", "p8"};
-  return slots[j] == kArgCode ? "code" : kNames[j];
-}
-
 // Releases the GIL for the life of the object where this thread holds it (NumPy keeps it
 // for short loops, and NumPy 1 for loops that may raise).
 class WithoutGil {

@@ -22,6 +22,7 @@
 #include "text_stream.h"
 #include "ufunc_factory.h"
 #include "ufunc_loop.h"
+#include "docstring.h"
 #include "exports.h"
 
 namespace {
@@ -68,12 +69,11 @@ bool add_row(PyObject* ufuncs) {
   } else {
     static_assert(orv::rec::kExports[I].args == "ic");
     const std::string name(orv::rec::kExports[I].name);
-    g_docs[I] = RecRow<I>::signature() + "\n\nORVREC32 export " + name +
-                " over arrays: line 1 to 8 of scanfu2" + std::to_string(I) +
-                ".dat, less its subtrahend; 0 for a refused code or a line outside 1 to 8. "
-                "Each element is one call, which opens, reads and closes the file. line takes "
-                "int32 (or int64 within the 32-bit range), code float32 (or float64, rounded "
-                "to single as a host rounds what it passes).";
+    g_docs[I] = orv::python::ufunc_doc(
+        orv::rec::kExports[I], "ORVREC32", RecRow<I>::signature(),
+        "Each element is one call, which opens, reads and closes the file. The line takes "
+        "int32 (or int64 within the 32-bit range), the code float32 (or float64, rounded to "
+        "single as a host rounds what it passes).");
     PyObject* f = orv::python::UfuncFactory<RecRow<I>>::make(orv::rec::kExports[I].name.data(),
                                                              g_docs[I].c_str());
     if (f == nullptr) return false;

@@ -25,6 +25,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "docstring.h"
 #include "gate.h"
 #include "loop_environment.h"
 #include "loop_table.h"
@@ -164,15 +165,6 @@ PyObject* use_loops(PyObject*, PyObject* arg) {
 // ---------------------------------------------------------------------------------------
 // The ufuncs.
 
-const char* type_name(char kind) {
-  switch (kind) {
-    case orv::kArgSingle: return "single";
-    case orv::kArgCode: return "code";
-    case orv::kArgInteger: return "integer";
-    default: return "unread";
-  }
-}
-
 template <std::size_t I>
 const char* arg_name(std::size_t j) {
   return orv::python::slot_arg_name(kExports[I].args, j);
@@ -192,18 +184,12 @@ std::string signature_text() {
 
 template <std::size_t I>
 std::string doc_text() {
-  std::string s = signature_text<I>() + "\n\nORVSIG32 export " + std::string(kExports[I].name) +
-                  " (ordinal " + std::to_string(kExports[I].ordinal) + ") over arrays. Slots: ";
-  for (std::size_t j = 0; j < kExports[I].args.size(); ++j) {
-    if (j) s += ", ";
-    s += std::string(arg_name<I>(j)) + " " + type_name(kExports[I].args[j]);
-  }
-  s += ". Single slots take float32 (float64 and integers are rounded to float32 as a host "
-       "rounds them), integer and unread slots int32 (or int64 within the 32-bit range). "
-       "A caller code other than the library's gives the refusal value, ";
-  s += std::to_string(static_cast<long long>(kExports[I].refusal));
-  s += ". The same bits as the library, in any floating-point state of the calling thread.";
-  return s;
+  return orv::python::ufunc_doc(
+      kExports[I], "ORVSIG32", signature_text<I>(),
+      "Single slots and the code take float32 (float64 and integers are rounded to float32 "
+      "as a host rounds them), integer and unread slots int32 (or int64 within the 32-bit "
+      "range). The same bits as the library, in any floating-point state of the calling "
+      "thread.");
 }
 
 struct Strings {

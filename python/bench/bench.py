@@ -5,7 +5,9 @@ usage: PYTHONPATH=build/native/python/package /usr/bin/python3 python/bench/benc
            --library=build/native/signal/libORVSIG32.so --code=731915 [--quick]
 
 - every ufunc against the floor of its signature in the same module (orv._sig.floors: the
-  same loops doing no work), per element, at 10^3, 10^5 and 10^7 elements;
+  same loops reading every argument once and writing a result, with no other work), per
+  element, at 10^3, 10^5 and 10^7 elements, through each copy of the loops the processor
+  runs (baseline, avx2, avx512);
 - the ctypes call per element of examples/python against the library LIBRARY (10^3 calls);
 - NumPy expressions of the same formulas, temporaries and all, for a band signal (SIG101),
   an entry level (BENTRY) and a ratio (ORVRATED), with whether they give the same bits;
@@ -59,7 +61,14 @@ def repeats(n):
 
 
 def ufuncs_vs_floor(code, sizes):
-    print("\n### Every ufunc against the no-work floor of its signature (ns per element)\n")
+    for copy in orv._sig.loop_copies:
+        orv._sig.use_loops(copy)
+        ufuncs_vs_floor_in(copy, code, sizes)
+    orv._sig.use_loops(orv.settings["loops"])
+
+
+def ufuncs_vs_floor_in(copy, code, sizes):
+    print(f"\n### Every ufunc against the floor of its signature, {copy} loops (ns per element)\n")
     print("| ufunc | " + " | ".join(f"10^{len(str(n)) - 1} | ratio" for n in sizes) + " |")
     print("|---|" + "---|---|" * len(sizes))
     code = np.float32(code)

@@ -108,11 +108,12 @@ def write(export, results, *, dir=None, force=False):
     line k: eight 32-bit integers. Returns the path written.
 
     The file is written beside the old one and renamed over it, so a call reads one file
-    or the other whole; it keeps the old file's permissions, and through a symbolic link
-    the file it points to is replaced. A read-only file raises PermissionError unless
-    FORCE, a folder the user may not write PermissionError, forced or not; a missing folder
-    FileNotFoundError; a result that a file cannot carry ValueError (nothing is written
-    then)."""
+    or the other whole; it keeps the old file's permissions (a new file is readable by all,
+    0644, whatever the umask), and through a symbolic link the file it points to is
+    replaced. A read-only file raises PermissionError unless FORCE, a folder the user may
+    not write PermissionError, forced or not, and so does a link that another user put in
+    a folder others may write; a missing folder FileNotFoundError; a result that a file
+    cannot carry ValueError (nothing is written then)."""
     index = _index(export)
     values = list(results)
     if len(values) != _rec.line_count:

@@ -4,8 +4,8 @@
 // The exports are the library's own (recover.cpp, compiled into this module with the
 // build's settings): each element is one call, which opens the export's parameter file,
 // reads and decodes it, closes it and returns the line asked for; nothing is cached.
-// Writing and inspecting a file go through the parameter tool's implementation
-// (orvparam_core): the same bytes, the same atomic replacement, the same diagnostics.
+// Writing and inspecting a file go through the parameter-file writer that the tool uses
+// (recover/authoring): the same bytes, the same atomic replacement, the same diagnostics.
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
@@ -69,7 +69,7 @@ PyObject* build(PyObject*, PyObject* args) {
   int index;
   PyObject* seq;
   if (!PyArg_ParseTuple(args, "iO", &index, &seq) || !valid_index(index)) return nullptr;
-  orvparam::Results results{};
+  orv::authoring::Results results{};
   if (!PySequence_Check(seq) || PySequence_Size(seq) != orv::rec::kLineCount) {
     PyErr_SetString(PyExc_ValueError, "give eight results, one for each line");
     return nullptr;
@@ -84,18 +84,39 @@ PyObject* build(PyObject*, PyObject* args) {
         static_cast<std::int32_t>(v);  // range checked by the caller
   }
   std::string bytes, error;
-  if (!orvparam::build_file(results, orvparam::build_scramble(index), bytes, error)) {
+  if (!orv::authoring::build_file(results, orv::authoring::build_scramble(index), bytes, error)) {
     PyErr_Format(PyExc_ValueError, "%s, %s; nothing was written",
-                 orvparam::export_name(index).c_str(), error.c_str());
+                 orv::authoring::export_name(index).c_str(), error.c_str());
     return nullptr;
   }
   return PyBytes_FromStringAndSize(bytes.data(), static_cast<Py_ssize_t>(bytes.size()));
 }
 
+// What follows the error of a refused replacement: whether anything was written, and what
+// to do instead, in this module's arguments.
+std::string refusal_advice(orv::authoring::Replaced outcome) {
+  using orv::authoring::Replaced;
+  switch (outcome) {
+    case Replaced::kReadOnly: return "; it is unchanged (force=True replaces it)";
+    case Replaced::kFolderNotWritable:
+      return ", so no file can be replaced there, force or not; nothing was written (name a "
+             "folder you may write with dir=, or get the right to write this one)";
+    case Replaced::kNotOwner:
+      return ", force or not; nothing was written (ask its owner to replace or remove it, or "
+             "name another folder with dir=)";
+    case Replaced::kUntrustedLink:
+      return "; nothing was written (remove the link, or replace it with one of your own, or "
+             "name another folder with dir=)";
+    case Replaced::kYes:
+    case Replaced::kFailed: break;
+  }
+  return "";
+}
+
 // replace(path, data, force) -> None: the tool's atomic replacement. A read-only file
-// without FORCE, a folder not writable by the user and another user's file in a sticky
-// folder raise PermissionError; any other failure OSError; each with the tool's text and
-// advice.
+// without FORCE, a folder not writable by the user, another user's file in a sticky folder
+// and a link that is not followed raise PermissionError; any other failure OSError; each
+// with the tool's text and this module's advice.
 PyObject* replace(PyObject*, PyObject* args) {
   const char* path;
   Py_buffer data;
@@ -104,14 +125,13 @@ PyObject* replace(PyObject*, PyObject* args) {
   const std::string bytes(static_cast<const char*>(data.buf), static_cast<std::size_t>(data.len));
   PyBuffer_Release(&data);
   std::string error;
-  orvparam::Replaced outcome;
+  orv::authoring::Replaced outcome;
   Py_BEGIN_ALLOW_THREADS
-  outcome = orvparam::replace_file(path, bytes, force != 0, error);
+  outcome = orv::authoring::replace_file(path, bytes, force != 0, error);
   Py_END_ALLOW_THREADS
-  if (outcome == orvparam::Replaced::kYes) Py_RETURN_NONE;
-  if (outcome != orvparam::Replaced::kFailed) {
-    const std::string message =
-        error + orvparam::refusal_advice(outcome, {"force=True", "force", "dir="});
+  if (outcome == orv::authoring::Replaced::kYes) Py_RETURN_NONE;
+  if (outcome != orv::authoring::Replaced::kFailed) {
+    const std::string message = error + refusal_advice(outcome);
     PyErr_SetString(PyExc_PermissionError, message.c_str());
     return nullptr;
   }
@@ -141,19 +161,19 @@ PyObject* inspect(PyObject*, PyObject* args) {
   const char* path;
   if (!PyArg_ParseTuple(args, "is", &index, &path) || !valid_index(index)) return nullptr;
   bool opened;
-  orvparam::Inspection report;
+  orv::authoring::Inspection report;
   Py_BEGIN_ALLOW_THREADS
   {
     orv::rec::ParamFile file(path);
     opened = file.is_open();
     orv::rec::TextStream stream(opened ? &orv::rec::ParamFile::read : nullptr, &file);
-    report = orvparam::inspect(stream, orvparam::build_scramble(index));
+    report = orv::authoring::inspect(stream, orv::authoring::build_scramble(index));
   }
   Py_END_ALLOW_THREADS
   PyObject* lines = PyList_New(orv::rec::kLineCount);
   if (lines == nullptr) return nullptr;
   for (int n = 0; n < orv::rec::kLineCount; ++n) {
-    const orvparam::LineReport& line = report.lines[static_cast<std::size_t>(n)];
+    const orv::authoring::LineReport& line = report.lines[static_cast<std::size_t>(n)];
     PyObject* item =
         Py_BuildValue("(iNN)", line.result, string_list(line.problems), string_list(line.notes));
     if (item == nullptr) {
@@ -169,14 +189,14 @@ PyObject* inspect(PyObject*, PyObject* args) {
 // "no_folder", "no_file", "wrong_type" or "other": the tool's texts, the kind for the
 // advice, and for "other" the system's error (0 if none), from which orv.rec chooses the
 // exception (PermissionError for EACCES).
-PyObject* path_problem(const orvparam::PathProblem& problem) {
+PyObject* path_problem(const orv::authoring::PathProblem& problem) {
   const char* fault = "";
   switch (problem.fault) {
-    case orvparam::PathFault::kNone: break;
-    case orvparam::PathFault::kNoFolder: fault = "no_folder"; break;
-    case orvparam::PathFault::kNoFile: fault = "no_file"; break;
-    case orvparam::PathFault::kWrongType: fault = "wrong_type"; break;
-    case orvparam::PathFault::kOther: fault = "other"; break;
+    case orv::authoring::PathFault::kNone: break;
+    case orv::authoring::PathFault::kNoFolder: fault = "no_folder"; break;
+    case orv::authoring::PathFault::kNoFile: fault = "no_file"; break;
+    case orv::authoring::PathFault::kWrongType: fault = "wrong_type"; break;
+    case orv::authoring::PathFault::kOther: fault = "other"; break;
   }
   return Py_BuildValue("(ssi)", fault, problem.text.c_str(), problem.error_number);
 }
@@ -185,7 +205,7 @@ PyObject* path_problem(const orvparam::PathProblem& problem) {
 PyObject* check_folder(PyObject*, PyObject* args) {
   const char* dir;
   if (!PyArg_ParseTuple(args, "s", &dir)) return nullptr;
-  return path_problem(orvparam::check_folder(dir));
+  return path_problem(orv::authoring::check_folder(dir));
 }
 
 // why_not_open(path, folder) -> (fault, text, errno): why the library's open of PATH failed;
@@ -194,14 +214,14 @@ PyObject* why_not_open(PyObject*, PyObject* args) {
   const char* path;
   const char* folder;
   if (!PyArg_ParseTuple(args, "ss", &path, &folder)) return nullptr;
-  return path_problem(orvparam::why_not_open(path, folder));
+  return path_problem(orv::authoring::why_not_open(path, folder));
 }
 
 PyObject* param_path(PyObject*, PyObject* args) {
   int index;
   const char* dir;
   if (!PyArg_ParseTuple(args, "is", &index, &dir) || !valid_index(index)) return nullptr;
-  const std::string path = orvparam::param_path(dir, index);
+  const std::string path = orv::authoring::param_path(dir, index);
   return PyUnicode_DecodeFSDefaultAndSize(path.data(), static_cast<Py_ssize_t>(path.size()));
 }
 
@@ -210,7 +230,7 @@ PyObject* export_index(PyObject*, PyObject* arg) {
   const char* name = PyUnicode_AsUTF8AndSize(arg, &size);
   if (name == nullptr) return nullptr;
   const std::optional<int> index =
-      orvparam::export_index(std::string_view(name, static_cast<std::size_t>(size)));
+      orv::authoring::export_index(std::string_view(name, static_cast<std::size_t>(size)));
   if (!index) Py_RETURN_NONE;
   return PyLong_FromLong(*index);
 }

@@ -12,7 +12,7 @@
 #include "param_path.h"
 #include "scramble.h"
 
-namespace orvparam {
+namespace orv::authoring {
 namespace {
 
 using orv::rec::kLineCapacity;
@@ -68,27 +68,6 @@ PathProblem check_folder(const std::string& dir) {
     return {PathFault::kWrongType, dir + " is not a folder"};
   }
   return {};
-}
-
-std::string refusal_advice(Replaced outcome, const OptionWords& words) {
-  const std::string force = words.force;
-  const std::string dir = words.dir;
-  switch (outcome) {
-    case Replaced::kReadOnly:
-      return std::string("; it is unchanged (") + words.force_replaces + " replaces it)";
-    case Replaced::kFolderNotWritable:
-      return ", so no file can be replaced there, " + force +
-             " or not; nothing was written (name a folder you may write with " + dir +
-             ", or get the right to write this one)";
-    case Replaced::kNotOwner:
-      return ", " + force +
-             " or not; nothing was written (ask its owner to replace or remove it, or name "
-             "another folder with " +
-             dir + ")";
-    case Replaced::kYes:
-    case Replaced::kFailed: break;
-  }
-  return "";
 }
 
 PathProblem why_not_open(const std::string& path, const std::string& folder) {
@@ -235,7 +214,12 @@ Inspection inspect(orv::rec::TextStream& stream, const Scramble& scramble) {
       report.file_notes.push_back("more follows the eighth line; the library ignores it");
     }
   }
+  if (stream.ended_at_limit()) {
+    report.file_notes.push_back(
+        "a call reads the first " + std::to_string(orv::rec::TextStream::kReadLimit) +
+        " bytes of a file and no more: for the library the file ends there");
+  }
   return report;
 }
 
-}  // namespace orvparam
+}  // namespace orv::authoring

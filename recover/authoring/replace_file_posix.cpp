@@ -184,6 +184,14 @@ Replaced walk(const std::string& path, Place& place, ReplaceNotes& notes, std::s
     todo.pop_back();
     const bool last = todo.empty();
     const std::string shown = place.shown + part;
+    struct stat folder {};
+    if (last && ::fstat(place.folder.get(), &folder) == 0) {
+      if (std::string note = folder_note(shown_folder(place.shown), folder); !note.empty()) {
+        if (notes.open_folders.empty() || notes.open_folders.back() != note) {
+          notes.open_folders.push_back(std::move(note));
+        }
+      }
+    }
     struct stat st {};
     if (::fstatat(place.folder.get(), part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
       if (errno == ENOENT && last) {  // a new file
@@ -192,14 +200,6 @@ Replaced walk(const std::string& path, Place& place, ReplaceNotes& notes, std::s
       }
       error = "cannot read the status of " + shown + ": " + why() + nothing;
       return Replaced::kFailed;
-    }
-    struct stat folder {};
-    if (last && ::fstat(place.folder.get(), &folder) == 0) {
-      if (std::string note = folder_note(shown_folder(place.shown), folder); !note.empty()) {
-        if (notes.open_folders.empty() || notes.open_folders.back() != note) {
-          notes.open_folders.push_back(std::move(note));
-        }
-      }
     }
     if (S_ISLNK(st.st_mode)) {
       if (++links > kMaxLinks) {

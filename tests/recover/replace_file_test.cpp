@@ -424,21 +424,25 @@ TEST_F(FileReplacement, KilledWritersLeaveNothingBehind) {
 TEST_F(FileReplacement, NotesAFolderThatOthersMayWrite) {
   const struct {
     mode_t mode;
+    bool exists;       // the file is there before
     const char* note;  // a part of it, or "" for none
-  } cases[] = {{0755, ""},
-               {0700, ""},
-               {0775, "is writable by the group"},
-               {01777, "is writable by all users (mode 1777)"},
-               {0757, "writable by all users"}};
+  } cases[] = {{0755, false, ""},
+               {0700, true, ""},
+               {0775, false, "is writable by the group"},
+               {0775, true, "is writable by the group"},
+               {01777, false, "is writable by all users (mode 1777)"},
+               {0757, true, "writable by all users"}};
+  const fs::path p = dir_ / "scanfu24.dat";
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + (c.exists ? " file there" : " new file"));
+    fs::remove(p);
+    if (c.exists) write_file(p, kOld);
     ASSERT_EQ(::chmod(dir_.c_str(), c.mode), 0);
-    EXPECT_EQ(
-        orv::authoring::replace_file((dir_ / "scanfu24.dat").string(), kNew, {}, error_, notes_),
-        Replaced::kYes)
+    EXPECT_EQ(orv::authoring::replace_file(p.string(), kNew, {}, error_, notes_), Replaced::kYes)
         << error_;
     const std::string shown = orv::authoring::open_folder_note(dir_.string());
     const std::string noted = notes_.open_folders.empty() ? "" : notes_.open_folders.front();
-    EXPECT_EQ(notes_.open_folders.size(), *c.note ? 1u : 0u) << std::oct << c.mode;
+    EXPECT_EQ(notes_.open_folders.size(), *c.note ? 1u : 0u);
     EXPECT_NE(noted.find(c.note), std::string::npos) << noted;
     EXPECT_EQ(shown.empty(), !*c.note) << shown;
   }

@@ -167,20 +167,7 @@ class Report:
         return not self.error and not self.problems
 
     def __str__(self):
-        if self.error:
-            out = [f"error: {self.error}; {self.export} reads it as an empty file and returns:"]
-        else:
-            out = [f"{self.path}, as {self.export} reads it:"]
-        for line in self.lines:
-            out.append(f"line {line.number}: {line.result}")
-            out += [f"  error: {p}" for p in line.problems]
-            out += [f"  note: {n}" for n in line.notes]
-        out += [f"note: {n}" for n in self.notes]
-        if not self.error:
-            count = len(self.problems)
-            out.append(f"not well-formed: {count} problem{'s' if count != 1 else ''}"
-                       if count else "well-formed")
-        return "\n".join(out)
+        return _rec.show_text(self.export, self.path, self.error, self.lines, self.notes)
 
 
 def _show(export, dir, file):

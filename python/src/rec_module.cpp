@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "decode.h"
 #include "loop_environment.h"
@@ -185,6 +186,72 @@ PyObject* inspect(PyObject*, PyObject* args) {
   return Py_BuildValue("(ONN)", opened ? Py_True : Py_False, lines, string_list(report.file_notes));
 }
 
+// TEXT as UTF-8 bytes, with the bytes of a file name that are not UTF-8 as they were
+// (surrogateescape, as os.fsdecode leaves them); false with an exception set.
+bool utf8_of(PyObject* text, std::string& out) {
+  PyObject* bytes = PyUnicode_AsEncodedString(text, "utf-8", "surrogateescape");
+  if (bytes == nullptr) return false;
+  out.assign(PyBytes_AS_STRING(bytes), static_cast<std::size_t>(PyBytes_GET_SIZE(bytes)));
+  Py_DECREF(bytes);
+  return true;
+}
+
+// The strings of the sequence SEQ into OUT; false with an exception set.
+bool strings_of(PyObject* seq, std::vector<std::string>& out) {
+  PyObject* fast = PySequence_Fast(seq, "expected a sequence of str");
+  if (fast == nullptr) return false;
+  bool ok = true;
+  for (Py_ssize_t i = 0; ok && i < PySequence_Fast_GET_SIZE(fast); ++i) {
+    std::string item;
+    ok = utf8_of(PySequence_Fast_GET_ITEM(fast, i), item);
+    if (ok) out.push_back(std::move(item));
+  }
+  Py_DECREF(fast);
+  return ok;
+}
+
+// show_text(export, path, error, lines, notes) -> str: what orvparam show prints for a
+// report, from the fields of an orv.rec.Report (LINES eight objects with .result,
+// .problems and .notes), without the last line end.
+PyObject* show_text(PyObject*, PyObject* args) {
+  PyObject *name_text, *path_text, *error_text, *lines, *notes;
+  if (!PyArg_ParseTuple(args, "UUUOO", &name_text, &path_text, &error_text, &lines, &notes)) {
+    return nullptr;
+  }
+  std::string name, path, error;
+  orv::authoring::Inspection report;
+  if (!utf8_of(name_text, name) || !utf8_of(path_text, path) || !utf8_of(error_text, error) ||
+      !strings_of(notes, report.file_notes)) {
+    return nullptr;
+  }
+  if (PySequence_Size(lines) != orv::rec::kLineCount) {
+    if (!PyErr_Occurred()) PyErr_SetString(PyExc_ValueError, "a report has eight lines");
+    return nullptr;
+  }
+  for (int n = 0; n < orv::rec::kLineCount; ++n) {
+    orv::authoring::LineReport& out = report.lines[static_cast<std::size_t>(n)];
+    PyObject* line = PySequence_GetItem(lines, n);
+    if (line == nullptr) return nullptr;
+    PyObject* result = PyObject_GetAttrString(line, "result");
+    PyObject* problems = PyObject_GetAttrString(line, "problems");
+    PyObject* line_notes = PyObject_GetAttrString(line, "notes");
+    bool ok = result != nullptr && problems != nullptr && line_notes != nullptr;
+    if (ok) {
+      out.result = static_cast<std::int32_t>(PyLong_AsLong(result));
+      ok = !PyErr_Occurred() && strings_of(problems, out.problems) &&
+           strings_of(line_notes, out.notes);
+    }
+    Py_XDECREF(result);
+    Py_XDECREF(problems);
+    Py_XDECREF(line_notes);
+    Py_DECREF(line);
+    if (!ok) return nullptr;
+  }
+  std::string text = orv::authoring::show_text(name, path, error, report);
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
+}
+
 // A path's problem as (fault, text, errno), the fault "" when there is none, else
 // "no_folder", "no_file", "wrong_type" or "other": the tool's texts, the kind for the
 // advice, and for "other" the system's error (0 if none), from which orv.rec chooses the
@@ -246,6 +313,7 @@ PyMethodDef kMethods[] = {
     {"build", build, METH_VARARGS, "build(index, results) -> bytes"},
     {"replace", replace, METH_VARARGS, "replace(path, data, force)"},
     {"inspect", inspect, METH_VARARGS, "inspect(index, path)"},
+    {"show_text", show_text, METH_VARARGS, "show_text(export, path, error, lines, notes) -> str"},
     {"check_folder", check_folder, METH_VARARGS, "check_folder(dir) -> (fault, text, errno)"},
     {"why_not_open", why_not_open, METH_VARARGS,
      "why_not_open(path, folder) -> (fault, text, errno)"},

@@ -222,4 +222,26 @@ Inspection inspect(orv::rec::TextStream& stream, const Scramble& scramble) {
   return report;
 }
 
+std::string show_text(const std::string& name, const std::string& path,
+                      const std::string& open_problem, const Inspection& report) {
+  std::string out = open_problem.empty() ? path + ", as " + name + " reads it:\n"
+                                         : "error: " + open_problem + "; " + name +
+                                               " reads it as an empty file and returns:\n";
+  for (int n = 0; n < kLineCount; ++n) {
+    const LineReport& line = report.lines[static_cast<std::size_t>(n)];
+    out += "line " + std::to_string(n + 1) + ": " + std::to_string(line.result) + "\n";
+    // With no file at all every line is missing; the one message above says so.
+    if (open_problem.empty()) {
+      for (const std::string& p : line.problems) out += "  error: " + p + "\n";
+    }
+    for (const std::string& note : line.notes) out += "  note: " + note + "\n";
+  }
+  for (const std::string& note : report.file_notes) out += "note: " + note + "\n";
+  if (!open_problem.empty()) return out;
+  const std::size_t problems = report.problem_count();
+  if (problems == 0) return out + "well-formed\n";
+  return out + "not well-formed: " + std::to_string(problems) +
+         (problems == 1 ? " problem\n" : " problems\n");
+}
+
 }  // namespace orv::authoring

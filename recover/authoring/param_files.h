@@ -78,6 +78,14 @@ struct Inspection {
 // code would, and says for every line what it gives and what is wrong with it.
 Inspection inspect(orv::rec::TextStream& stream, const Scramble& scramble);
 
+// The text of REPORT, of the file at PATH as the export NAME reads it: the heading, each
+// line's result with its problems and notes, the file's notes, and whether it is
+// well-formed. OPEN_PROBLEM, when not empty, says why the file did not open, in place of
+// the heading and the verdict, and the lines' problems (every line missing) are left out.
+// Each line of the text ends in LF. What orvparam show prints, and orv.rec's reports.
+std::string show_text(const std::string& name, const std::string& path,
+                      const std::string& open_problem, const Inspection& report);
+
 enum class Replaced {
   kYes,                // the new file is in place
   kReadOnly,           // refused: the file is read-only and FORCE was not given

@@ -192,33 +192,12 @@ int run_show(const Command& cmd, int index) {
     report = orv::authoring::inspect(stream, orv::authoring::build_scramble(index));
   }
 
-  if (open_problem.empty()) {
-    std::cout << path << ", as " << name << " reads it:\n";
-  } else {
-    std::cout << "error: " << open_problem << "; " << name
-              << " reads it as an empty file and returns:\n";
-  }
-  for (int n = 0; n < orv::rec::kLineCount; ++n) {
-    const orv::authoring::LineReport& line = report.lines[static_cast<std::size_t>(n)];
-    std::cout << "line " << n + 1 << ": " << line.result << "\n";
-    // With no file at all every line is missing; the one message above says so.
-    if (open_problem.empty()) {
-      for (const std::string& p : line.problems) std::cout << "  error: " << p << "\n";
-    }
-    for (const std::string& note : line.notes) std::cout << "  note: " << note << "\n";
-  }
-  for (const std::string& note : report.file_notes) std::cout << "note: " << note << "\n";
   const std::string folder = cmd.file.empty() ? cmd.dir : folder_of(cmd.file);
-  if (const std::string note = orv::authoring::open_folder_note(folder); !note.empty()) {
-    std::cout << "note: " << note << "\n";
+  if (std::string note = orv::authoring::open_folder_note(folder); !note.empty()) {
+    report.file_notes.push_back(std::move(note));
   }
-  if (!open_problem.empty()) return kExitNotDone;
-  if (const std::size_t problems = report.problem_count(); problems != 0) {
-    std::cout << "not well-formed: " << problems << (problems == 1 ? " problem\n" : " problems\n");
-    return kExitNotDone;
-  }
-  std::cout << "well-formed\n";
-  return 0;
+  std::cout << orv::authoring::show_text(name, path, open_problem, report);
+  return open_problem.empty() && report.problem_count() == 0 ? 0 : kExitNotDone;
 }
 
 int run(int argc, char** argv) {

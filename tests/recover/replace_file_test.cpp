@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "param_files.h"
@@ -81,6 +82,18 @@ class FileReplacement : public ::testing::Test {
       }
     }
     fs::remove_all(dir_, ec);
+  }
+
+  // The folders real/ and links/ of the test's folder, made empty, with real/p.dat
+  // holding kOld.
+  std::pair<fs::path, fs::path> real_and_links() {
+    const fs::path real = dir_ / "real", links = dir_ / "links";
+    fs::remove_all(real);
+    fs::remove_all(links);
+    fs::create_directories(real);
+    fs::create_directories(links);
+    write_file(real / "p.dat", kOld);
+    return {real, links};
   }
 
   Replaced replace(const fs::path& p, bool force = false) {
@@ -212,12 +225,7 @@ TEST_F(FileReplacement, ReplacesTheFileALinkPointsTo) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path real = dir_ / "real", links = dir_ / "links";
-    fs::remove_all(real);
-    fs::remove_all(links);
-    fs::create_directories(real);
-    fs::create_directories(links);
-    write_file(real / "p.dat", kOld);
+    const auto [real, links] = real_and_links();
     ASSERT_EQ(::chmod((real / "p.dat").c_str(), 0640), 0);
     const fs::path target = c.target ? fs::path(c.target) : real / "p.dat";
     fs::create_symlink(target, links / "p.dat");
@@ -292,16 +300,11 @@ TEST_F(FileReplacement, FollowsALinkOnlyWhereTheKernelsRuleWould) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path real = dir_ / "real", links = dir_ / "links";
-    fs::remove_all(real);
-    fs::remove_all(links);
-    fs::create_directories(real);
-    fs::create_directories(links);
+    const auto [real, links] = real_and_links();
     // real/ may be written by anyone, so that the writer may replace its file once the
     // link leads there.
     ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
     ASSERT_EQ(::chmod(real.c_str(), 0777), 0);
-    write_file(real / "p.dat", kOld);
     ASSERT_EQ(::chown((real / "p.dat").c_str(), c.writer, c.writer), 0);
     ASSERT_EQ(::chown(links.c_str(), c.folder_owner, 0), 0);
     ASSERT_EQ(::chmod(links.c_str(), c.folder_mode), 0);

@@ -230,7 +230,7 @@ Replaced walk(const std::string& path, Place& place, ReplaceNotes& notes, std::s
       if (last) place.followed = true;
       if (to.front() == '/' && !start_at(true)) return Replaced::kFailed;
       push_components(todo, to);
-      if (todo.empty() || to.back() == '/') {  // a link to a folder: nothing to replace
+      if (last && (todo.empty() || to.back() == '/')) {  // a folder in the file's place
         error = shown + " is not a regular file" + nothing;
         return Replaced::kFailed;
       }

@@ -292,6 +292,8 @@ TEST_F(FileReplacement, FollowsALinkOnlyWhereTheKernelsRuleWould) {
       {"the writer's own link", kRoot, kRoot, 01777, kRoot, Link::kToFile, true},
       {"the folder owner's link", kRoot, kNobody, 01777, kNobody, Link::kToFile, true},
       {"another's link in a private folder", kRoot, kRoot, 0755, kNobody, Link::kToFile, true},
+      {"another's link to a folder on the way, in a private folder", kRoot, kRoot, 0755, kNobody,
+       Link::kFolderOnTheWay, true},
       {"another's dangling link in a private folder", kRoot, kRoot, 0755, kNobody, Link::kDangling,
        true},
       {"as nobody: the folder owner's link", kNobody, kRoot, 01777, kRoot, Link::kToFile, true},
@@ -314,7 +316,7 @@ TEST_F(FileReplacement, FollowsALinkOnlyWhereTheKernelsRuleWould) {
       case Link::kDangling: fs::create_symlink("../real/new.dat", made); break;
       case Link::kFolderOnTheWay:
         made = links / "sub";
-        fs::create_directory_symlink("../real", made);
+        fs::create_directory_symlink("../real/", made);
         path = made / "p.dat";
         break;
     }

@@ -66,11 +66,12 @@ def write(export, results, *, dir=None, force=False):
     line k: eight 32-bit integers. Returns the path written.
 
     The file is written beside the old one and renamed over it, so a call reads one file
-    or the other whole; it keeps the old file's permissions, and through a symbolic link
-    the file it points to is replaced. A read-only file raises PermissionError unless
-    FORCE, a folder the user may not write PermissionError, forced or not; a missing folder
-    FileNotFoundError; a result that a file cannot carry ValueError (nothing is written
-    then)."""
+    or the other whole; it keeps the old file's permissions (a new file is readable by all,
+    0644, whatever the umask), and through a symbolic link the file it points to is
+    replaced. A read-only file raises PermissionError unless FORCE, a folder the user may
+    not write PermissionError, forced or not, and so does a link that another user put in
+    a folder others may write; a missing folder FileNotFoundError; a result that a file
+    cannot carry ValueError (nothing is written then)."""
     index = _index(export)
     values = list(results)
     if len(values) != _rec.line_count:
@@ -124,20 +125,7 @@ class Report:
         return not self.error and not self.problems
 
     def __str__(self):
-        if self.error:
-            out = [f"error: {self.error}; {self.export} reads it as an empty file and returns:"]
-        else:
-            out = [f"{self.path}, as {self.export} reads it:"]
-        for line in self.lines:
-            out.append(f"line {line.number}: {line.result}")
-            out += [f"  error: {p}" for p in line.problems]
-            out += [f"  note: {n}" for n in line.notes]
-        out += [f"note: {n}" for n in self.notes]
-        if not self.error:
-            count = len(self.problems)
-            out.append(f"not well-formed: {count} problem{'s' if count != 1 else ''}"
-                       if count else "well-formed")
-        return "\n".join(out)
+        return _rec.show_text(self.export, self.path, self.error, self.lines, self.notes)
 
 
 def _show(export, dir, file):

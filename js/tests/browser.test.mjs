@@ -13,6 +13,7 @@ import { fileURLToPath } from 'node:url';
 
 import { serve, visit as visitPage } from './browser_run.js';
 import { guidePage } from './guide.js';
+import { offeredNames } from './offered_names.js';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const browser = process.env.ORV_BROWSER;
@@ -77,7 +78,7 @@ test(`${browser}: every case file through the package, bit for bit`, async (t) =
   const result = await visit('/cases.html', 'cases');
   assert.equal(result.error, undefined, result.error);
   t.diagnostic(result.agent);
-  assert.equal(result.names.length, 20);
+  assert.deepEqual([...result.names].sort(), [...offeredNames].sort());
   assert.equal(result.results.length, 3 * caseFiles.length);
   for (const r of result.results) {
     const what = `${r.file}, ${r.mode}`;

@@ -7,22 +7,30 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { parseCases, runCases } from './case_file.js';
-import { caseFiles, code, orv, rows } from './package_under_test.js';
+import { offeredNames } from './offered_names.js';
+import { caseFiles, code, folder, orv, required, rows } from './package_under_test.js';
 
 const codeBits = new Uint32Array(Float32Array.of(code).buffer)[0];
 
 test('the package offers every export but WEP, by name, with its arity', () => {
-  assert.deepEqual(Object.keys(orv).sort(), rows.map((r) => r.name).sort());
-  assert.equal(rows.length, 20);
+  assert.deepEqual(rows.map((r) => r.name).sort(), [...offeredNames].sort());
+  assert.deepEqual(Object.keys(orv).sort(), [...offeredNames].sort());
   for (const row of rows) assert.equal(orv[row.name].length, row.slots.length, row.name);
 });
 
+test('import and require() give the same functions', () => {
+  assert.deepEqual(Object.keys(required).sort(), Object.keys(orv).sort());
+  for (const name of offeredNames) assert.equal(required[name], orv[name], name);
+});
+
 test('the module imports nothing, and the declarations name every function', () => {
-  const wasm = new WebAssembly.Module(readFileSync(path.join(process.env.ORV_PACKAGE, 'orv.wasm')));
+  const wasm = new WebAssembly.Module(readFileSync(path.join(folder, 'orv.wasm')));
   assert.deepEqual(WebAssembly.Module.imports(wasm), []);
-  const declarations = readFileSync(path.join(process.env.ORV_PACKAGE, 'orv.d.ts'), 'utf8');
-  const declared = [...new Set([...declarations.matchAll(/^export function (\w+)\(/gm)].map((m) => m[1]))];
-  assert.deepEqual(declared.sort(), rows.map((r) => r.name).sort());
+  for (const file of ['orv.d.ts', 'orv.d.cts']) {
+    const declarations = readFileSync(path.join(folder, file), 'utf8');
+    const declared = [...new Set([...declarations.matchAll(/^export function (\w+)[(<]/gm)].map((m) => m[1]))];
+    assert.deepEqual(declared.sort(), [...offeredNames].sort(), file);
+  }
 });
 
 test('there are case files', () => assert.ok(caseFiles.length > 0));

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <tuple>
 
+#include "export_texts.h"
 #include "orv/export_entry.h"
 #include "orv/export_rows.h"
 #include "orvsig32_def.h"
@@ -56,11 +57,23 @@ ORVSIG32_ROWS(ORVSIG32_FORMULA_DECLARATION)
 #undef ORVSIG32_FORMULA_DECLARATION
 }  // namespace formula
 
-#define ORVSIG32_ENTRY(name, ordinal, result, refusal, fn, ...) \
-  {#name, ordinal, ORV_SLOTS(__VA_ARGS__), result, refusal},
+// Each row joined with its text (export_texts.h), found by the export's name.
+#define ORVSIG32_ENTRY(name, ordinal, result, refusal, fn, ...)                          \
+  {#name,                                                                                \
+   ordinal,                                                                              \
+   ORV_SLOTS(__VA_ARGS__),                                                               \
+   result,                                                                               \
+   refusal,                                                                              \
+   text_of(text::kTexts, #name).family,                                                  \
+   text_of(text::kTexts, #name).summary,                                                 \
+   arg_texts_of(text::kTexts, #name, ORV_SLOTS(__VA_ARGS__))},
 inline constexpr ExportEntry kExports[] = {ORVSIG32_ROWS(ORVSIG32_ENTRY)};
 #undef ORVSIG32_ENTRY
 static_assert(table_is_well_formed(kExports));
+static_assert(table_is_described(kExports),
+              "every row needs its text in export_texts.h: a family, a one-line summary, "
+              "and a plain name and one-line role for each argument but the caller code");
+static_assert(texts_have_rows(kExports, text::kTexts), "a text of export_texts.h has no row");
 
 // The formula of every row, in the rows' order: std::get<I>(kFormulas) is row I's.
 #define ORVSIG32_FORMULA_POINTER(name, ordinal, result, refusal, fn, ...) , &formula::fn

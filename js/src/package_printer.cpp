@@ -31,9 +31,13 @@ constexpr std::string_view kHeader =
 bool offered(const orv::ExportEntry& e) { return e.has_code(); }
 bool floating(const orv::ExportEntry& e) { return e.result == orv::ResultKind::kFloating; }
 
+// Argument J's name in the declarations: the export table's (the caller code's is "code").
 std::string parameter_name(const orv::ExportEntry& e, std::size_t j) {
-  return e.args[j] == orv::kArgCode ? "code" : "p" + std::to_string(j + 1);
+  return std::string(e.arg_name(j));
 }
+
+// Its place, as the errors name it: p1, p2, ...
+std::string place(std::size_t j) { return "p" + std::to_string(j + 1); }
 
 // The names of the offered exports, separated by ", " and wrapped at 90 columns, each line
 // after the first starting with INDENT.
@@ -152,18 +156,21 @@ void print_dts(std::ostream& out, const std::string&) {
   for (const auto& e : kExports) {
     if (!offered(e)) continue;
     const std::string result = floating(e) ? "Float64Array" : "Int32Array";
-    std::string doc = "\n/**\n * " + std::string(e.name) + ", ordinal " + std::to_string(e.ordinal) +
-                      ": (";
+    // The summary first, which hover shows; then the row; then each argument's role.
+    std::string doc = "\n/**\n * " + std::string(e.summary) + "\n *\n * " +
+                      std::string(e.name) + " (" + std::string(e.family) + "), ordinal " +
+                      std::to_string(e.ordinal) + ": (";
     for (std::size_t j = 0; j < e.args.size(); ++j) {
       doc += (j ? ", " : "") + std::string(orv::slot_name(e.args[j]));
     }
     doc += std::string(") -> ") + (floating(e) ? "floating" : "integer") +
            ", refused: " + std::to_string(static_cast<long long>(e.refusal)) + ".\n";
     for (std::size_t j = 0; j < e.args.size(); ++j) {
-      doc += " * @param " + parameter_name(e, j) + " " +
-             (e.args[j] == orv::kArgCode ? "the caller code: any other value gives the refusal"
-                                         : std::string(orv::slot_name(e.args[j]))) +
-             "\n";
+      const std::string slot = e.args[j] == orv::kArgCode
+                                   ? ""
+                                   : "(" + place(j) + ", " +
+                                         std::string(orv::slot_name(e.args[j])) + ") ";
+      doc += " * @param " + parameter_name(e, j) + " " + slot + std::string(e.arg_role(j)) + "\n";
     }
     const std::string returns =
         " * @returns a number for numbers; for arrays, " +

@@ -30,6 +30,12 @@ test('the module imports nothing, and the declarations name every function', () 
     const declarations = readFileSync(path.join(folder, file), 'utf8');
     const declared = [...new Set([...declarations.matchAll(/^export function (\w+)[(<]/gm)].map((m) => m[1]))];
     assert.deepEqual(declared.sort(), [...offeredNames].sort(), file);
+    // Each declaration says what the export answers and names every argument.
+    for (const row of rows) {
+      const doc = declarations.match(new RegExp(`/\\*\\*\\n \\* (.+)\\n[^/]*?\\*/\\nexport function ${row.name}\\(`));
+      assert.ok(doc, `${file}: ${row.name} has no summary`);
+      assert.equal(doc[0].match(/@param \w+ /g)?.length, row.slots.length, `${file}: ${row.name}`);
+    }
   }
 });
 

@@ -68,7 +68,7 @@ test('array calls give the scalar calls\' bits on random arguments', () => {
     state ^= state << 13; state ^= state >>> 17; state ^= state << 5;
     return state >>> 0;
   };
-  const n = 4099;  // not a multiple of any vector width
+  const n = 65536 + 4099;  // beyond one block of the glue, and not a multiple of any vector width
   const bits = (r, floating) => (floating ? new BigUint64Array(Float64Array.of(r).buffer)[0] : r);
   for (const row of rows) {
     const columns = [...row.slots].map((s) => {

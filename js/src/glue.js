@@ -159,7 +159,14 @@ function bind(instance, arrayEntry = 'orv_map') {
       const where = names[j];
       const tag = tagOf.call(a);
       if (VIEWS.has(tag)) return typedView(where, a, tag);
-      if (isArray(a)) {
+      let array;
+      try {
+        array = isArray(a);
+      } catch {
+        throw new TypeError(`${name}: ${where} is a revoked Proxy: give a number, an array of ` +
+          'numbers or a typed array');
+      }
+      if (array) {
         const length = a.length;  // read once: a Proxy may answer differently each time
         if (!Number.isSafeInteger(length) || length < 0) {
           throw new TypeError(`${name}: ${where} is an array whose length is ` +

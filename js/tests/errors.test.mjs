@@ -4,9 +4,13 @@
 // they become.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { cpSync, mkdtempSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
 import vm from 'node:vm';
 
-import { code, orv } from './package_under_test.js';
+import { code, folder, orv } from './package_under_test.js';
 
 const { SUMOF, DIFF, SIG101, ORVVTD, ORVMRO_D, BS0 } = orv;
 const C = code;
@@ -47,6 +51,7 @@ const HOSTILE = [
   ['a subclass whose length getter lies', () => SUMOF(Lying.of(1, 2), 1, C), TypeError, /^SUMOF: p1 is a Float32Array of 2 elements whose length property reads 6/],
   ['a Proxy of a Float32Array', () => SUMOF(new Proxy(Float32Array.of(1), {}), 1, C), TypeError, /^SUMOF: p1 is a Float32Array only in name \(a Proxy of a typed array, or an object posing as one\): give the typed array itself$/],
   ['an object whose prototype is Float64Array\'s', () => DIFF(Object.create(Float64Array.prototype), 1, C), TypeError, /^DIFF: p1 is a Float64Array only in name/],
+  ['a revoked Proxy', () => { const { proxy, revoke } = Proxy.revocable([1], {}); revoke(); return SUMOF(proxy, 1, C); }, TypeError, /^SUMOF: p1 is a revoked Proxy/],
   ['a Proxy of an array whose length is -1', () => SUMOF(lengths(-1), 1, C), TypeError, /^SUMOF: p1 is an array whose length is -1, not a count of elements$/],
   ['a Proxy of an array whose length is \'3\'', () => SUMOF(lengths('3'), 1, C), TypeError, /^SUMOF: p1 is an array whose length is a string \("3"\)/],
   ['a detached buffer', () => SUMOF(detachedArray(), 1, C), TypeError, /^SUMOF: p1 is a Float32Array whose buffer is detached \(transferred or posted away\)/],
@@ -152,4 +157,15 @@ test('an array call grows the memory it needs', () => {
   const out = SUMOF(new Float32Array(n).fill(1.5), 1, C);
   assert.equal(out.length, n);
   assert.equal(out[n - 1], 2.5);
+});
+
+test('a package without orv.wasm says where it looked and what to do', (t) => {
+  const top = mkdtempSync(path.join(os.tmpdir(), 'orv-'));
+  t.after(() => rmSync(top, { recursive: true, force: true }));
+  const copy = path.join(top, 'node_modules/orv');
+  cpSync(folder, copy, { recursive: true });
+  rmSync(path.join(copy, 'orv.wasm'));
+  const wasm = path.join(copy, 'orv.wasm').replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+  assert.throws(() => createRequire(path.join(top, 'index.js'))('orv'), new RegExp(
+    `^Error: orv: cannot read ${wasm}, the package's module \\(ENOENT\\): install the package again`));
 });

@@ -430,6 +430,19 @@ async function load(source) {
   return bind(await WebAssembly.instantiate(source, {}));
 }
 
+// Stand-ins for the functions NAMES until the module is compiled, where an engine compiles
+// it only asynchronously: each throws, saying what to await.
+function notYet(names) {
+  const functions = {};
+  for (const name of names) {
+    functions[name] = () => {
+      throw new Error(`orv: ${name} was called before orv.wasm was compiled (this engine ` +
+        "compiles it only asynchronously here): await ready (import { ready } from 'orv') first");
+    };
+  }
+  return functions;
+}
+
 // BASE64's bytes (the module as the bundlers' entry carries it).
 function fromBase64(text) {
   const chars = atob(text);
@@ -438,4 +451,4 @@ function fromBase64(text) {
   return bytes;
 }
 
-export { bind, fromBase64, load, loadSync, readTable };
+export { bind, fromBase64, load, loadSync, notYet, readTable };

@@ -60,6 +60,16 @@ std::string name_list(std::string_view indent, std::size_t column) {
   return text;
 }
 
+// The names of the offered exports as JavaScript strings, separated by ", ".
+std::string quoted_name_list() {
+  std::string text;
+  for (const auto& e : kExports) {
+    if (!offered(e)) continue;
+    text += (text.empty() ? "'" : ", '") + std::string(e.name) + "'";
+  }
+  return text;
+}
+
 void print_url_entry(std::ostream& out, const std::string&) {
   out << kHeader
       << "import { load } from './glue.js';\n\n"
@@ -67,7 +77,8 @@ void print_url_entry(std::ostream& out, const std::string&) {
          "// compiled and instantiated here.\n"
          "export const {\n  "
       << name_list("  ", 2)
-      << "\n} = await load(new URL('./orv.wasm', import.meta.url));\n";
+      << "\n} = await load(new URL('./orv.wasm', import.meta.url));\n"
+         "export const ready = Promise.resolve();\n";
 }
 
 std::string base64(const std::string& bytes) {
@@ -93,19 +104,35 @@ std::string base64(const std::string& bytes) {
 }
 
 void print_embedded_entry(std::ostream& out, const std::string& wasm) {
+  const std::string names = name_list("  ", 2);
   out << kHeader
-      << "import { fromBase64, load, loadSync } from './glue.js';\n\n"
+      << "import { fromBase64, load, loadSync, notYet } from './glue.js';\n\n"
          "// orv.wasm, in base 64.\n"
          "const WASM = '"
       << base64(wasm)
       << "';\n\n"
-         "// Ready when the import resolves. Where there is no page (a worker), the module is\n"
-         "// compiled at once and nothing is awaited, so the importer's own code runs before\n"
-         "// any message can arrive; a page's main thread compiles it without blocking.\n"
+         "// Compiled at once, with no await, so that the functions are there when the import\n"
+         "// returns, a bundle needs no top-level await, and a worker's own code runs before any\n"
+         "// message can arrive. Every current engine does so, on a page's main thread too\n"
+         "// (Chromium since 2023 up to 8 MB, before that up to 4 KB). Where one refuses\n"
+         "// (a RangeError), the module is compiled asynchronously: the functions throw until\n"
+         "// `ready` resolves, and are the module's from then on.\n"
          "const bytes = fromBase64(WASM);\n"
-         "export const {\n  "
-      << name_list("  ", 2)
-      << "\n} = typeof document === 'undefined' ? loadSync(bytes, 'orv.embedded.js') : await load(bytes);\n";
+         "let functions;\n"
+         "let compiling;\n"
+         "try {\n"
+         "  functions = loadSync(bytes, 'orv.embedded.js');\n"
+         "} catch (error) {\n"
+         "  if (!(error instanceof RangeError)) throw error;\n"
+         "  compiling = load(bytes);\n"
+         "}\n"
+         "export let {\n  "
+      << names
+      << "\n} = functions ?? notYet([" << quoted_name_list() << "]);\n"
+         "export const ready = compiling === undefined ? Promise.resolve() : compiling.then((f) => {\n"
+         "  ({\n    "
+      << name_list("    ", 4)
+      << "\n  } = f);\n});\n";
 }
 
 void print_cjs_entry(std::ostream& out, const std::string&) {
@@ -124,7 +151,7 @@ void print_cjs_entry(std::ostream& out, const std::string&) {
          "error.message}): install the package again (npm install orv), or, where orv.wasm was "
          "moved, give its bytes to loadSync() of 'orv/load'`, { cause: error });\n"
          "}\n"
-         "module.exports = loadSync(bytes, file);\n";
+         "module.exports = { ...loadSync(bytes, file), ready: Promise.resolve() };\n";
 }
 
 void print_node_entry(std::ostream& out, const std::string&) {
@@ -132,7 +159,7 @@ void print_node_entry(std::ostream& out, const std::string&) {
       << "import orv from './orv.cjs';\n\n"
          "// The functions of orv.cjs: import and require() give the same ones.\n"
          "export const {\n  "
-      << name_list("  ", 2) << "\n} = orv;\n";
+      << name_list("  ", 2) << " ready,\n} = orv;\n";
 }
 
 // The declarations, the same for import and for require().
@@ -152,7 +179,10 @@ void print_dts(std::ostream& out, const std::string&) {
          "/** What a call with arguments A gives: a number when all are numbers, R (the result\n"
          " * array) when one is an array, and either when that is not known. */\n"
          "export type Result<A extends readonly Arg[], R> =\n"
-         "  [A[number]] extends [number] ? number : HasArray<A> extends true ? R : number | R;\n";
+         "  [A[number]] extends [number] ? number : HasArray<A> extends true ? R : number | R;\n"
+         "/** Resolves once the functions can be called: at once wherever the module compiles\n"
+         " * synchronously, as in every current engine. */\n"
+         "export const ready: Promise<void>;\n";
   for (const auto& e : kExports) {
     if (!offered(e)) continue;
     const std::string result = floating(e) ? "Float64Array" : "Int32Array";

@@ -62,6 +62,35 @@ await import('/start-worker.js');
 </script>
 `;
 
+// The bundlers' entry where the engine refuses to compile the module synchronously (as
+// Chromium did on a page's main thread for more than 4 KB before 2023): stand-ins that
+// throw until ready resolves, then the module's functions.
+const REFUSING_PAGE = `<!doctype html>
+<meta charset="utf-8">
+<title>orv where a module compiles only asynchronously</title>
+<script type="module">
+const post = (result) => fetch('/result/refusing', { method: 'POST', body: JSON.stringify(result) });
+const Module = WebAssembly.Module;
+WebAssembly.Module = function (bytes) {
+  if (bytes.byteLength > 4096) throw new RangeError('WebAssembly.Compile is disallowed on the main thread');
+  return new Module(bytes);
+};
+try {
+  const orv = await import('/node_modules/orv/orv.embedded.js');
+  let before;
+  try {
+    before = orv.SUMOF(1, 2, ${code});
+  } catch (error) {
+    before = error.message;
+  }
+  await orv.ready;
+  await post({ before, after: [...orv.SUMOF([16777216], 1, ${code})] });
+} catch (error) {
+  await post({ error: String(error) });
+}
+</script>
+`;
+
 // A page whose Content-Security-Policy is the guide's: scripts of its own origin and
 // WebAssembly compiled from them.
 const CSP = "script-src 'self' 'wasm-unsafe-eval'";
@@ -89,6 +118,7 @@ const server = await serve([
   ['/worker.html', { body: WORKER_PAGE, type: 'text/html' }],
   ['/worker.js', { body: guideFile('worker.js'), type: 'text/javascript' }],
   ['/start-worker.js', { body: guideFile('start-worker.js'), type: 'text/javascript' }],
+  ['/refusing.html', { body: REFUSING_PAGE, type: 'text/html' }],
   ['/csp.html', { body: CSP_PAGE, type: 'text/html', headers: { 'content-security-policy': CSP } }],
   ['/csp.js', { body: CSP_SCRIPT, type: 'text/javascript' }],
 ], folder);
@@ -120,4 +150,11 @@ test(`${browser}: a page with the guide's Content-Security-Policy loads both ent
   const result = await visit('/csp.html', 'csp');
   assert.equal(result.error, undefined, result.error);
   assert.deepEqual(result.sums, [16777217, 2]);
+});
+
+test(`${browser}: where the module compiles only asynchronously, the functions wait for ready`, async () => {
+  const result = await visit('/refusing.html', 'refusing');
+  assert.equal(result.error, undefined, result.error);
+  assert.match(result.before, /^orv: SUMOF was called before orv.wasm was compiled .*: await ready/);
+  assert.deepEqual(result.after, [16777217]);
 });

@@ -1,6 +1,6 @@
 // Builds the page of PROJECT (index.html and main.js, importing 'orv') into PROJECT/dist
-// with BUNDLER, each with its defaults for an ES-module browser build, and a configuration
-// file only where the project has one (the guide's, for a bundler that cannot do without).
+// with BUNDLER, each with its defaults for a browser build, and a configuration file only
+// where the project has one (the guide's, for a bundler that cannot do without).
 // The bundlers are those that bundlers/package-lock.json pins, in ROOT/node_modules.
 // usage: node bundle.mjs BUNDLER PROJECT ROOT   (from PROJECT as the working folder)
 import { copyFileSync, existsSync } from 'node:fs';
@@ -17,8 +17,9 @@ const resolve = (name) => createRequire(path.join(root, 'package.json')).resolve
 const builds = {
   async esbuild() {
     const esbuild = await import(pathToFileURL(resolve('esbuild')).href);
+    // esbuild's default format for a browser bundle is an iife: no top-level await.
     await esbuild.build({ absWorkingDir: project, entryPoints: ['main.js'], bundle: true,
-      format: 'esm', outdir: 'dist', logLevel: 'warning' });
+      outdir: 'dist', logLevel: 'warning' });
     copyFileSync(path.join(project, 'index.html'), path.join(dist, 'index.html'));
   },
   async webpack() {

@@ -41,7 +41,7 @@ const BUNDLERS = [
   ['esbuild', []],
   ['webpack', []],
   ['rollup', ['rollup.config.mjs']],
-  ['vite5', ['vite.config.js']],
+  ['vite5', []],
   ['vite', []],
 ];
 

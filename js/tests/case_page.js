@@ -19,7 +19,8 @@ export async function runCasePage(orv, name = 'cases', more = async () => ({})) 
         results.push({ file: file.name, mode, count: cases.length, errors, ...runCases(cases, orv, mode) });
       }
     }
-    await post(name, { agent: navigator.userAgent, names: Object.keys(orv), results, ...await more() });
+    const names = Object.keys(orv).filter((key) => key !== 'ready');
+    await post(name, { agent: navigator.userAgent, names, results, ...await more() });
   } catch (error) {
     await post(name, { error: String(error?.stack ?? error) });
   }

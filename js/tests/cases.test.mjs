@@ -14,13 +14,14 @@ const codeBits = new Uint32Array(Float32Array.of(code).buffer)[0];
 
 test('the package offers every export but WEP, by name, with its arity', () => {
   assert.deepEqual(rows.map((r) => r.name).sort(), [...offeredNames].sort());
-  assert.deepEqual(Object.keys(orv).sort(), [...offeredNames].sort());
+  assert.deepEqual(Object.keys(orv).filter((k) => k !== 'ready').sort(), [...offeredNames].sort());
   for (const row of rows) assert.equal(orv[row.name].length, row.slots.length, row.name);
 });
 
-test('import and require() give the same functions', () => {
+test('import and require() give the same functions, ready at once', async () => {
   assert.deepEqual(Object.keys(required).sort(), Object.keys(orv).sort());
   for (const name of offeredNames) assert.equal(required[name], orv[name], name);
+  assert.equal(await orv.ready, undefined);
 });
 
 test('the module imports nothing, and the declarations name every function', () => {

@@ -33,7 +33,7 @@ test('the guide and the README have the blocks the tests run', () => {
   assert.deepEqual(blocks.filter((b) => !b.file).map((b) => b.lang),
     ['sh', 'js', 'js', 'html', 'text', 'js', 'js', 'js', 'js']);
   assert.deepEqual(blocks.filter((b) => b.file).map((b) => b.file).sort(),
-    ['rollup.config.mjs', 'start-worker.js', 'vite.config.js', 'worker.js']);
+    ['rollup.config.mjs', 'start-worker.js', 'worker.js']);
   assert.deepEqual(readmeBlocks.map((b) => b.lang), ['js']);
 });
 

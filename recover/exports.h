@@ -1,8 +1,8 @@
 // The export table of ORVREC32: one row per export, its name, ordinal, result, refusal
 // value and argument slots. The library's refusal, the host program, the tests and the
 // documentation follow from the rows (kExports). Names and ordinals are frozen in
-// orvrec32.def, and the rows are checked against it when this compiles; a test checks
-// orvrec32.h against them.
+// orvrec32.def, and the rows are checked against it when this compiles; orvrec32.h is
+// printed from them (bindings/), and a test checks it against them.
 #ifndef ORVREC32_EXPORTS_H
 #define ORVREC32_EXPORTS_H
 

@@ -161,7 +161,7 @@ void text_does_not_fit_the_row_of(std::string_view name);
 
 // The text of the export called NAME; a compile error when TEXTS has none for it.
 template <std::size_t N>
-consteval const ExportText& text_of(const ExportText (&texts)[N], std::string_view name) {
+constexpr const ExportText& text_of(const ExportText (&texts)[N], std::string_view name) {
   for (const ExportText& t : texts) {
     if (t.name == name) return t;
   }

@@ -120,8 +120,8 @@ endfunction()
 # export table (signal/exports.h, recover/exports.h). The .def file is the frozen record of
 # the names and ordinals hosts bind; from it this makes <stem>_def.h, whose macro
 # <STEM>_DEF_EXPORTS(X) expands to X(NAME, ORDINAL) for each export in the order listed,
-# and the table checks its rows against that at compile time. So the two cannot drift, and
-# a new export is one line of the .def file and one row of the table.
+# and the table checks its rows against that at compile time, so the two cannot drift. What
+# else a new export needs, and what tells when it is missing: docs/maintaining.md.
 function(orv_add_export_table target def_file)
   orv_read_def(${def_file} exports)
   get_filename_component(stem ${def_file} NAME_WE)

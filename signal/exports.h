@@ -210,15 +210,8 @@ ORVSIG32_ROWS(ORVSIG32_FORMULA_DECLARATION)
 }  // namespace formula
 
 // Each row joined with its text, found by the export's name.
-#define ORVSIG32_ENTRY(name, ordinal, result, refusal, fn, ...)                          \
-  {#name,                                                                                \
-   ordinal,                                                                              \
-   ORV_SLOTS(__VA_ARGS__),                                                               \
-   result,                                                                               \
-   refusal,                                                                              \
-   text_of(text::kTexts, #name).family,                                                  \
-   text_of(text::kTexts, #name).summary,                                                 \
-   arg_texts_of(text::kTexts, #name, ORV_SLOTS(__VA_ARGS__))},
+#define ORVSIG32_ENTRY(name, ordinal, result, refusal, fn, ...) \
+  ORV_DESCRIBED_ENTRY(text::kTexts, name, ordinal, result, refusal, __VA_ARGS__)
 inline constexpr ExportEntry kExports[] = {ORVSIG32_ROWS(ORVSIG32_ENTRY)};
 #undef ORVSIG32_ENTRY
 static_assert(table_is_well_formed(kExports));

@@ -159,9 +159,11 @@ constexpr bool fits_slots(const std::array<ArgText, kMaxArgs>& args, std::string
 void no_text_for_the_export_named(std::string_view name);
 void text_does_not_fit_the_row_of(std::string_view name);
 
-// The text of the export called NAME; a compile error when TEXTS has none for it.
+// The text of the export called NAME; a compile error when TEXTS has none for it and the
+// call is a constant expression, as in the initializer of kExports. (constexpr, not
+// consteval: clang 14 takes no reference parameter of one consteval function to another.)
 template <std::size_t N>
-consteval const ExportText& text_of(const ExportText (&texts)[N], std::string_view name) {
+constexpr const ExportText& text_of(const ExportText (&texts)[N], std::string_view name) {
   for (const ExportText& t : texts) {
     if (t.name == name) return t;
   }

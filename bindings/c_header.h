@@ -9,13 +9,12 @@
 
 namespace orv::bindings {
 
-
-constexpr Types kC{"float", "int32_t", "double"};
-constexpr std::size_t kCWidth = 95;
+inline constexpr Types kC{"float", "int32_t", "double"};
+inline constexpr std::size_t kCWidth = 95;
 
 // "ORVSIG32_API double ORVSIG32_CALL SUMOF(float first, float second, float code);" broken
 // after a comma where it is wider than the page, the rest aligned after the parenthesis.
-void write_declaration(std::ostream& out, const Library& lib, const ExportEntry& e) {
+inline void write_c_declaration(std::ostream& out, const Library& lib, const ExportEntry& e) {
   std::string line = std::string(lib.name) + "_API " + std::string(type_of_result(kC, e.result)) +
                      " " + std::string(lib.name) + "_CALL " + std::string(e.name) + "(";
   const std::string indent(line.size(), ' ');
@@ -32,7 +31,6 @@ void write_declaration(std::ostream& out, const Library& lib, const ExportEntry&
   out << line << '\n';
 }
 
-
 inline void print_c(std::ostream& out, const Library& lib, std::string_view, std::string_view) {
   bool first_section = true;
   for (std::string_view family : families_in_order(lib)) {
@@ -43,15 +41,14 @@ inline void print_c(std::ostream& out, const Library& lib, std::string_view, std
     for (const ExportEntry& e : lib.exports) {
       if (e.family != family) continue;
       out << '\n';
-      write_wrapped(out,
-                    std::string(e.name) + ": " + ascii(e.summary) + ". " + ordinal_note(e), "/* ",
-                    " * ", kCWidth);
+      write_wrapped(out, std::string(e.name) + ": " + ascii(e.summary) + ". " + ordinal_note(e),
+                    "/* ", " * ", kCWidth);
       for (std::size_t j = 0; j < e.args.size(); ++j) {
         write_wrapped(out, std::string(e.arg_name(j)) + ": " + ascii(e.arg_role(j)), " *   ",
                       " *     ", kCWidth);
       }
       out << " */\n";
-      write_declaration(out, lib, e);
+      write_c_declaration(out, lib, e);
     }
   }
 }

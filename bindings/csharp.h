@@ -11,11 +11,11 @@
 
 namespace orv::bindings {
 
-constexpr Types kCSharp{"float", "int", "double"};
-constexpr std::size_t kCSharpWidth = 100;
+inline constexpr Types kCSharp{"float", "int", "double"};
+inline constexpr std::size_t kCSharpWidth = 100;
 
 inline void print_csharp(std::ostream& out, const Library& lib, std::string_view,
-                  std::string_view indent_text) {
+                         std::string_view indent_text) {
   const std::string indent(indent_text);
   bool first = true;
   for (const ExportEntry& e : lib.exports) {

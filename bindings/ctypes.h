@@ -11,19 +11,19 @@
 
 namespace orv::bindings {
 
-constexpr Types kCtypes{"S", "I", "D"};
-constexpr std::size_t kCtypesWidth = 95;
+inline constexpr Types kCtypes{"S", "I", "D"};
+inline constexpr std::size_t kCtypesWidth = 95;
 
 inline void print_ctypes(std::ostream& out, const Library& lib, std::string_view variable,
-                  std::string_view) {
+                         std::string_view) {
   out << (variable.empty() ? std::string(lib.name) + "_SIGNATURES" : std::string(variable))
       << " = {\n";
   for (const ExportEntry& e : lib.exports) {
     write_wrapped(out, signature_text(e) + ": " + std::string(e.summary) + ".", "    # ",
                   "    #   ", kCtypesWidth);
     for (std::size_t j = 0; j < e.args.size(); ++j) {
-      write_wrapped(out, std::string(e.arg_name(j)) + ": " + std::string(e.arg_role(j)),
-                    "    #   ", "    #     ", kCtypesWidth);
+      write_wrapped(out, std::string(e.arg_name(j)) + ": " + std::string(e.arg_role(j)), "    #   ",
+                    "    #     ", kCtypesWidth);
     }
     std::string names;
     std::string types;

@@ -3,8 +3,8 @@
 //    last column, what it answers, is kept for a known export and is the summary for a new
 //    one);
 //  - docs/reference.md: the lines of each `orvcall --list` example, and (in the reference
-//    page alone) in each export's section (made, after the last of its family, for a new export) the table of its
-//    arguments' names and roles;
+//    page alone) in each export's section (made, after the last of its family, for a new export)
+//    the table of its arguments' names and roles;
 //  - docs/calling.md: the koffi declarations of `const ORVSIG32 = {` and `const ORVREC32 = {`.
 // Every other line is kept as it is.
 #ifndef ORV_BINDINGS_DOCS_H
@@ -95,12 +95,12 @@ inline std::string koffi_line(const ExportEntry& e, std::string_view var) {
   constexpr Types kKoffi{"float", "int32_t", "double"};
   std::string params;
   for (std::size_t j = 0; j < e.args.size(); ++j) {
-    params += std::string(j == 0 ? "" : ", ") + std::string(type_of_slot(kKoffi, e.args[j])) +
-              " " + std::string(e.arg_name(j));
+    params += std::string(j == 0 ? "" : ", ") + std::string(type_of_slot(kKoffi, e.args[j])) + " " +
+              std::string(e.arg_name(j));
   }
   return "  " + std::string(e.name) + ": " + std::string(var) + ".func('" +
-         std::string(type_of_result(kKoffi, e.result)) + " __stdcall " + std::string(e.name) +
-         "(" + params + ")'),";
+         std::string(type_of_result(kKoffi, e.result)) + " __stdcall " + std::string(e.name) + "(" +
+         params + ")'),";
 }
 
 inline void update_koffi_declarations(Lines& lines) {
@@ -185,9 +185,12 @@ inline void update_reference_sections(Lines& lines, const Library& lib) {
           }
         }
       }
-      Lines section{"### " + std::string(e.name), "",
-                    "`@" + std::to_string(e.ordinal) + " " + signature_text(e) + "`", "",
-                    std::string(e.summary) + ".", ""};
+      Lines section{"### " + std::string(e.name),
+                    "",
+                    "`@" + std::to_string(e.ordinal) + " " + signature_text(e) + "`",
+                    "",
+                    std::string(e.summary) + ".",
+                    ""};
       lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(after), section.begin(),
                    section.end());
       at = after;

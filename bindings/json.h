@@ -10,8 +10,7 @@
 
 namespace orv::bindings {
 
-
-std::string quoted(std::string_view text) {
+inline std::string quoted(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
     if (c == '"' || c == '\\') out += '\\';
@@ -38,7 +37,6 @@ inline void print_library(std::ostream& out, const Library& lib) {
   }
   out << "  ]";
 }
-
 
 inline void print_json(std::ostream& out) {
   out << "{\n";

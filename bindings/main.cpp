@@ -17,8 +17,8 @@
 
 #include "c_header.h"
 #include "csharp.h"
-#include "docs.h"
 #include "ctypes.h"
+#include "docs.h"
 #include "json.h"
 #include "template.h"
 #include "vba.h"

@@ -85,7 +85,7 @@ inline std::string xml_escaped(std::string_view text) {
 // Writes TEXT as lines of at most WIDTH columns (a word wider than that has a line of its
 // own), the first starting with FIRST, the others with NEXT.
 inline void write_wrapped(std::ostream& out, std::string_view text, std::string_view first,
-                   std::string_view next, std::size_t width) {
+                          std::string_view next, std::size_t width) {
   std::string line(first);
   bool line_has_word = false;
   // Columns, not bytes: a UTF-8 continuation byte takes no column.

@@ -11,8 +11,8 @@
 
 namespace orv::bindings {
 
-constexpr Types kVba{"Single", "Long", "Double"};
-constexpr std::size_t kVbaWidth = 95;
+inline constexpr Types kVba{"Single", "Long", "Double"};
+inline constexpr std::size_t kVbaWidth = 95;
 
 // The name a module declares the export E of LIB by: its own, or, when a library before LIB
 // in kLibraries has an export of that name (WEP), the library's name, "_" and its own, since
@@ -28,21 +28,21 @@ inline std::string vba_name(const Library& lib, const ExportEntry& e) {
 }
 
 inline void print_vba(std::ostream& out, const Library& lib, std::string_view variant,
-               std::string_view) {
+                      std::string_view) {
   const std::string declare = variant.empty() ? "Declare" : "Declare " + std::string(variant);
   const std::string dll = std::string(lib.name) + ".dll";
   bool first = true;
   for (const ExportEntry& e : lib.exports) {
     if (!first) out << '\n';
     first = false;
-    write_wrapped(out, std::string(e.name) + ": " + ascii(e.summary) + ". " + ordinal_note(e),
-                  "' ", "' ", kVbaWidth);
+    write_wrapped(out, std::string(e.name) + ": " + ascii(e.summary) + ". " + ordinal_note(e), "' ",
+                  "' ", kVbaWidth);
     for (std::size_t j = 0; j < e.args.size(); ++j) {
-      write_wrapped(out, std::string(e.arg_name(j)) + ": " + ascii(e.arg_role(j)), "'   ",
-                    "'     ", kVbaWidth);
+      write_wrapped(out, std::string(e.arg_name(j)) + ": " + ascii(e.arg_role(j)), "'   ", "'     ",
+                    kVbaWidth);
     }
-    out << "Public " << declare << " Function " << vba_name(lib, e) << " Lib \"" << dll << "\" Alias \""
-        << e.name << "\" _\n    (";
+    out << "Public " << declare << " Function " << vba_name(lib, e) << " Lib \"" << dll
+        << "\" Alias \"" << e.name << "\" _\n    (";
     std::string line;
     for (std::size_t j = 0; j < e.args.size(); ++j) {
       std::string param = "ByVal " + std::string(e.arg_name(j)) + " As " +

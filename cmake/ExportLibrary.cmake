@@ -14,8 +14,9 @@
 #    64-bit: there is one calling convention and no decoration, so the linker's own import
 #    library serves.
 #  - Elsewhere: libTARGET.so with a version script made from the same .def file, so the
-#    dynamic symbol table holds exactly the exports, and the commit built from as a string
-#    in the section .orv.commit (readelf -p .orv.commit libTARGET.so).
+#    dynamic symbol table holds exactly the exports, each in the version node TARGET_MAJOR
+#    (ORVSIG32_1), and the commit built from as a string in the section .orv.commit
+#    (readelf -p .orv.commit libTARGET.so).
 # DESCRIPTION is the file description of the version resource (by default TARGET).
 # WIN32_IMPORTS is everything the DLL imports, one item a DLL, as objdump names them
 # (KERNEL32.dll:CloseHandle,ReadFile); left out, the DLL imports nothing. Every library made
@@ -96,8 +97,12 @@ function(orv_add_export_library target def_file)
       string(REGEX REPLACE "@[0-9]+$" "" name "${e}")
       string(APPEND names "    ${name};\n")
     endforeach()
+    # Every export in the version node TARGET_MAJOR (ORVSIG32_1): the ABI of this major
+    # version. A later release that changes an export's meaning keeps the old one in this
+    # node and adds a node of its own, so that programs linked against this one keep theirs.
     set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}.map")
-    file(WRITE ${script} "{\n  global:\n${names}  local: *;\n};\n")
+    file(WRITE ${script}
+      "${target}_${PROJECT_VERSION_MAJOR} {\n  global:\n${names}  local: *;\n};\n")
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${def_file})
     target_link_options(${target} PRIVATE "-Wl,--version-script=${script}" -Wl,--no-undefined)
     if(CMAKE_EXECUTABLE_FORMAT STREQUAL "ELF")
@@ -115,8 +120,8 @@ endfunction()
 # export table (signal/exports.h, recover/exports.h). The .def file is the frozen record of
 # the names and ordinals hosts bind; from it this makes <stem>_def.h, whose macro
 # <STEM>_DEF_EXPORTS(X) expands to X(NAME, ORDINAL) for each export in the order listed,
-# and the table checks its rows against that at compile time. So the two cannot drift, and
-# a new export is one line of the .def file and one row of the table.
+# and the table checks its rows against that at compile time, so the two cannot drift. What
+# else a new export needs, and what tells when it is missing: docs/maintaining.md.
 function(orv_add_export_table target def_file)
   orv_read_def(${def_file} exports)
   get_filename_component(stem ${def_file} NAME_WE)

@@ -54,15 +54,8 @@ inline constexpr ExportText kTexts[] = {
 }  // namespace text
 
 // Each row joined with its text, found by the export's name.
-#define ORVREC32_ENTRY(name, ordinal, result, refusal, ...)       \
-  {#name,                                                         \
-   ordinal,                                                       \
-   ORV_SLOTS(__VA_ARGS__),                                        \
-   result,                                                        \
-   refusal,                                                       \
-   text_of(text::kTexts, #name).family,                           \
-   text_of(text::kTexts, #name).summary,                          \
-   arg_texts_of(text::kTexts, #name, ORV_SLOTS(__VA_ARGS__))},
+#define ORVREC32_ENTRY(name, ordinal, result, refusal, ...) \
+  ORV_DESCRIBED_ENTRY(text::kTexts, name, ordinal, result, refusal, __VA_ARGS__)
 inline constexpr ExportEntry kExports[] = {ORVREC32_ROWS(ORVREC32_ENTRY)};
 #undef ORVREC32_ENTRY
 static_assert(table_is_well_formed(kExports));

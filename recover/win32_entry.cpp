@@ -6,7 +6,10 @@
 #endif
 
 // stdcall is the 32-bit convention of an entry point; on x64 GCC takes the one convention
-// there is and ignores the attribute.
+// there is and ignores the attribute. Declared first, as every function with external
+// linkage is; the linker names it as the DLL's entry (-e).
+extern "C" int __attribute__((__stdcall__))
+orvrec32_dll_entry(void* instance, unsigned long reason, void* reserved);
 extern "C" int __attribute__((__stdcall__))
 orvrec32_dll_entry(void* /*instance*/, unsigned long /*reason*/, void* /*reserved*/) {
   return 1;

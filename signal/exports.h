@@ -171,13 +171,13 @@ inline constexpr ExportText kTexts[] = {
      {{kTested, kCentre, kLowerLimit,
        {"divisor", "the divisor of the band fraction, and the side of the pair that must be ≥ p5"},
        {"other", "the other side of the pair"},
-       {"width", "the half-width of the band relative to p4"}}}},
+       {"half_width", "the half-width of the band relative to p4"}}}},
     {"SIG302", kBands,
      "Is p1 within the band of fraction p6 / p4 around p2, with p4 ≤ p5 and p2 ≥ p3? +1 when all hold, −1 otherwise",
      {{kTested, kCentre, kLowerLimit,
        {"divisor", "the divisor of the band fraction, and the side of the pair that must be ≤ p5"},
        {"other", "the other side of the pair"},
-       {"width", "the half-width of the band relative to p4"}}}},
+       {"half_width", "the half-width of the band relative to p4"}}}},
     {"SS0", kLevels,
      "The short stop with a threshold: the previous stop p3 while p5 / p6 is at least the gap p3 − p1, else the new stop above p1",
      kThresholdArgs},
@@ -210,15 +210,8 @@ ORVSIG32_ROWS(ORVSIG32_FORMULA_DECLARATION)
 }  // namespace formula
 
 // Each row joined with its text, found by the export's name.
-#define ORVSIG32_ENTRY(name, ordinal, result, refusal, fn, ...)                          \
-  {#name,                                                                                \
-   ordinal,                                                                              \
-   ORV_SLOTS(__VA_ARGS__),                                                               \
-   result,                                                                               \
-   refusal,                                                                              \
-   text_of(text::kTexts, #name).family,                                                  \
-   text_of(text::kTexts, #name).summary,                                                 \
-   arg_texts_of(text::kTexts, #name, ORV_SLOTS(__VA_ARGS__))},
+#define ORVSIG32_ENTRY(name, ordinal, result, refusal, fn, ...) \
+  ORV_DESCRIBED_ENTRY(text::kTexts, name, ordinal, result, refusal, __VA_ARGS__)
 inline constexpr ExportEntry kExports[] = {ORVSIG32_ROWS(ORVSIG32_ENTRY)};
 #undef ORVSIG32_ENTRY
 static_assert(table_is_well_formed(kExports));

@@ -27,7 +27,10 @@ void set_double_precision_and_clear_exceptions() {
 }  // namespace
 
 // stdcall is the 32-bit convention of an entry point; on x64 GCC takes the one convention
-// there is and ignores the attribute.
+// there is and ignores the attribute. Declared first, as every function with external
+// linkage is; the linker names it as the DLL's entry (-e).
+extern "C" int __attribute__((__stdcall__))
+orvsig32_dll_entry(void* instance, unsigned long reason, void* reserved);
 extern "C" int __attribute__((__stdcall__))
 orvsig32_dll_entry(void* /*instance*/, [[maybe_unused]] unsigned long reason, void* /*reserved*/) {
 #if defined(__i386__)

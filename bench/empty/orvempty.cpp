@@ -20,6 +20,11 @@
 #define ORVEMPTY_BODY_E
 #define ORVEMPTY_BODY_R (void)orv::fp::pin(orv::fp::read_control());
 
+// Each export declared, then defined: the library compiles with -Wmissing-declarations.
+#define ORVEMPTY_DECLARE(kind, signature, ordinal, result, ...) \
+  ORVEMPTY_API ORV_RESULT_TYPE_##result ORV_CALLCONV kind##_##signature(ORV_TYPES(__VA_ARGS__));
+ORVEMPTY_FLOORS(ORVEMPTY_DECLARE)
+
 #define ORVEMPTY_DEFINE(kind, signature, ordinal, result, ...)                                    \
   ORVEMPTY_API ORV_RESULT_TYPE_##result ORV_CALLCONV kind##_##signature(ORV_TYPES(__VA_ARGS__)) { \
     ORVEMPTY_BODY_##kind return 0;                                                                \
@@ -30,6 +35,7 @@ ORVEMPTY_FLOORS(ORVEMPTY_DEFINE)
 // The DLL's entry point (it is linked without the C runtime's start-up code): loading,
 // unloading and thread notifications do nothing but report success. stdcall is the 32-bit
 // convention of an entry point; on x64 GCC ignores the attribute.
+extern "C" int __attribute__((__stdcall__)) orvempty_dll_entry(void*, unsigned long, void*);
 extern "C" int __attribute__((__stdcall__))
 orvempty_dll_entry(void* /*instance*/, unsigned long /*reason*/, void* /*reserved*/) {
   return 1;

@@ -21,10 +21,6 @@
 
 #include "orv/fp_control.h"
 
-#if defined(ORV_FP_CONTROL_GENERIC) && !defined(__wasm__)
-#include <cfenv>
-#endif
-
 namespace orv::fp {
 
 #if defined(__wasm__)
@@ -36,7 +32,7 @@ inline auto in_default_environment(Args... args) {
   return Formula(args...);
 }
 
-#elif !defined(ORV_FP_CONTROL_GENERIC)
+#else
 
 template <auto Formula, class... Args>
 inline auto in_default_environment(Args... args) {
@@ -45,26 +41,6 @@ inline auto in_default_environment(Args... args) {
   if (change) write_control(kDefault);
   const auto result = pin(Formula(pin(args)...));
   if (change) write_control(caller);
-  return result;
-}
-
-#else
-
-// Processors without a section in fp_control.h: the standard environment functions, which
-// reach the rounding mode, the traps and the flags (not any flush-to-zero control).
-template <class T>
-inline T pin(T value) {
-  __asm__ volatile("" : "+m"(value));
-  return value;
-}
-
-template <auto Formula, class... Args>
-inline auto in_default_environment(Args... args) {
-  std::fenv_t caller;
-  std::feholdexcept(&caller);  // saves the environment, clears the flags, traps nothing
-  std::fesetround(FE_TONEAREST);
-  const auto result = pin(Formula(pin(args)...));
-  std::fesetenv(&caller);
   return result;
 }
 

@@ -81,27 +81,36 @@ struct ExportEntry {
 
 // Words that are reserved, or spoil a declaration, in one of the languages the
 // declarations are printed in (C and C++, C#, VBA, Python, TypeScript), or are macros of
-// the Windows headers; an argument name is none of them.
+// the Windows headers; an argument name is none of them. VBA's statement words (Open,
+// Print, Width ...) are among them.
 inline constexpr std::string_view kReservedNames[] = {
-    "alias", "and", "any", "as", "assert", "async", "auto", "await", "base", "bool",
-    "boolean", "break", "byref", "byte", "byval", "call", "case", "catch", "char", "checked",
-    "class", "const", "continue", "currency", "date", "debugger", "decimal", "declare",
-    "def", "default", "del", "delegate", "delete", "dim", "do", "double", "each", "elif",
-    "else", "empty", "end", "enum", "eqv", "erase", "error", "event", "except", "exit",
-    "explicit", "export", "extends", "extern", "false", "far", "finally", "fixed", "float",
-    "for", "foreach", "friend", "from", "function", "get", "global", "gosub", "goto", "if",
-    "imp", "implements", "implicit", "import", "in", "inline", "instanceof", "int",
-    "integer", "interface", "internal", "is", "lambda", "let", "lib", "like", "lock", "long",
-    "loop", "lset", "me", "mod", "namespace", "near", "new", "next", "none", "nonlocal",
-    "not", "nothing", "null", "number", "object", "on", "operator", "option", "optional",
-    "or", "out", "override", "package", "paramarray", "params", "pass", "preserve",
-    "private", "protected", "public", "put", "raise", "readonly", "redim", "ref",
-    "register", "rem", "restrict", "resume", "return", "rset", "sbyte", "sealed", "select",
-    "set", "short", "signed", "single", "sizeof", "stackalloc", "static", "step", "stop",
-    "string", "struct", "sub", "super", "switch", "symbol", "template", "then", "this",
-    "throw", "to", "true", "try", "type", "typedef", "typeof", "uint", "ulong", "unchecked",
-    "union", "unsafe", "unsigned", "until", "ushort", "using", "var", "variant", "virtual",
-    "void", "volatile", "wend", "while", "with", "xor", "yield"};
+    "close",    "input",      "name",      "open",     "print",      "seek",      "shared",
+    "time",     "width",      "write",     "alias",    "and",        "any",       "as",
+    "assert",   "async",      "auto",      "await",    "base",       "bool",      "boolean",
+    "break",    "byref",      "byte",      "byval",    "call",       "case",      "catch",
+    "char",     "checked",    "class",     "const",    "continue",   "currency",  "date",
+    "debugger", "decimal",    "declare",   "def",      "default",    "del",       "delegate",
+    "delete",   "dim",        "do",        "double",   "each",       "elif",      "else",
+    "empty",    "end",        "enum",      "eqv",      "erase",      "error",     "event",
+    "except",   "exit",       "explicit",  "export",   "extends",    "extern",    "false",
+    "far",      "finally",    "fixed",     "float",    "for",        "foreach",   "friend",
+    "from",     "function",   "get",       "global",   "gosub",      "goto",      "if",
+    "imp",      "implements", "implicit",  "import",   "in",         "inline",    "instanceof",
+    "int",      "integer",    "interface", "internal", "is",         "lambda",    "let",
+    "lib",      "like",       "lock",      "long",     "loop",       "lset",      "me",
+    "mod",      "namespace",  "near",      "new",      "next",       "none",      "nonlocal",
+    "not",      "nothing",    "null",      "number",   "object",     "on",        "operator",
+    "option",   "optional",   "or",        "out",      "override",   "package",   "paramarray",
+    "params",   "pass",       "preserve",  "private",  "protected",  "public",    "put",
+    "raise",    "readonly",   "redim",     "ref",      "register",   "rem",       "restrict",
+    "resume",   "return",     "rset",      "sbyte",    "sealed",     "select",    "set",
+    "short",    "signed",     "single",    "sizeof",   "stackalloc", "static",    "step",
+    "stop",     "string",     "struct",    "sub",      "super",      "switch",    "symbol",
+    "template", "then",       "this",      "throw",    "to",         "true",      "try",
+    "type",     "typedef",    "typeof",    "uint",     "ulong",      "unchecked", "union",
+    "unsafe",   "unsigned",   "until",     "ushort",   "using",      "var",       "variant",
+    "virtual",  "void",       "volatile",  "wend",     "while",      "with",      "xor",
+    "yield"};
 
 // Is NAME a parameter name every language of the declarations takes as it is: a lower-case
 // letter, then lower-case letters, digits and single underscores, not ending in one, and
@@ -159,7 +168,9 @@ constexpr bool fits_slots(const std::array<ArgText, kMaxArgs>& args, std::string
 void no_text_for_the_export_named(std::string_view name);
 void text_does_not_fit_the_row_of(std::string_view name);
 
-// The text of the export called NAME; a compile error when TEXTS has none for it.
+// The text of the export called NAME; a compile error when TEXTS has none for it and the
+// call is a constant expression, as in the initializer of kExports. (constexpr, not
+// consteval: clang 14 takes no reference parameter of one consteval function to another.)
 template <std::size_t N>
 constexpr const ExportText& text_of(const ExportText (&texts)[N], std::string_view name) {
   for (const ExportText& t : texts) {
@@ -173,8 +184,8 @@ constexpr const ExportText& text_of(const ExportText (&texts)[N], std::string_vi
 // code's appended when it takes one; a compile error when they do not fit the slots.
 template <std::size_t N>
 consteval std::array<ArgText, kMaxArgs> arg_texts_of(const ExportText (&texts)[N],
-                                                      std::string_view name,
-                                                      std::string_view slots) {
+                                                     std::string_view name,
+                                                     std::string_view slots) {
   std::array<ArgText, kMaxArgs> out = text_of(texts, name).args;
   if (!slots.empty() && slots.back() == kArgCode && slots.size() <= kMaxArgs) {
     out[slots.size() - 1] = kCodeText;

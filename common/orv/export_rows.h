@@ -35,6 +35,18 @@
 #define ORV_SLOT_TYPE_x std::int32_t
 #define ORV_SLOT_TYPE_c float
 
+// One entry of kExports: a row's fields and its text in TEXTS (an array of
+// orv::ExportText), found by the export's name; a compile error names a row without one.
+#define ORV_DESCRIBED_ENTRY(texts, name, ordinal, result, refusal, ...) \
+  {#name,                                                               \
+   ordinal,                                                             \
+   ORV_SLOTS(__VA_ARGS__),                                              \
+   result,                                                              \
+   refusal,                                                             \
+   ::orv::text_of(texts, #name).family,                                 \
+   ::orv::text_of(texts, #name).summary,                                \
+   ::orv::arg_texts_of(texts, #name, ORV_SLOTS(__VA_ARGS__))},
+
 #define ORV_RESULT_TYPE_kInteger std::int32_t
 #define ORV_RESULT_TYPE_kFloating double
 

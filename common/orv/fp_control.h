@@ -188,8 +188,11 @@ inline T pin(T value) {
 
 }  // namespace orv::fp
 
-#else
-#define ORV_FP_CONTROL_GENERIC 1
+#elif !defined(__wasm__)
+// WebAssembly has no control register and needs none (default_environment.h). Any other
+// processor needs a section above: its register's encoding of Controls, read, write and
+// pin, tested by the differential test from every caller state it holds.
+#error "no floating-point control register is known for this processor"
 #endif
 
 #endif

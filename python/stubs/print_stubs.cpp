@@ -29,8 +29,8 @@ constexpr std::size_t kWidth = 95;
 void write_docstring(std::ostream& out, const ExportEntry& e) {
   write_wrapped(out, "\"\"\"" + std::string(e.summary) + ".", "    ", "    ", kWidth);
   out << "\n";
-  write_wrapped(out, signature_text(e) + ", ordinal " + std::to_string(e.ordinal) + ".",
-                "    ", "    ", kWidth);
+  write_wrapped(out, signature_text(e) + ", ordinal " + std::to_string(e.ordinal) + ".", "    ",
+                "    ", kWidth);
   out << "\n    Arguments:\n";
   for (std::size_t j = 0; j < e.args.size(); ++j) {
     write_wrapped(out,

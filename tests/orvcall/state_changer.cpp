@@ -28,6 +28,8 @@ void change_state() {
 ORVSIG32_ROWS(STATE_CHANGER_EXPORT)
 
 #if defined(_WIN32)
+// The linker's entry symbol (-e), declared as every function with external linkage is.
+extern "C" int __attribute__((__stdcall__)) state_changer_entry(void*, unsigned long, void*);
 extern "C" int __attribute__((__stdcall__)) state_changer_entry(void*, unsigned long, void*) {
   return 1;
 }

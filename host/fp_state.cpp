@@ -46,7 +46,6 @@ std::string exception_list(fp::Exceptions set) {
   return out.empty() ? "none" : out;
 }
 
-#if !defined(ORV_FP_CONTROL_GENERIC)
 // "0x5f80 (rounding up, flush-to-zero, traps none)"
 std::string describe_controls(std::uint64_t control) {
   const fp::Controls c = fp::decode(static_cast<fp::Control>(control));
@@ -56,7 +55,6 @@ std::string describe_controls(std::uint64_t control) {
   if (c.denormals_are_zero) out += ", denormals-are-zero";
   return out + ", traps " + exception_list(c.traps) + ")";
 }
-#endif
 
 #if defined(__x86_64__) || defined(__i386__)
 

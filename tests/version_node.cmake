@@ -1,0 +1,32 @@
+# cmake -DOBJDUMP=objdump -DLIBRARY=libORVSIG32.so -DNODE=ORVSIG32_1 -DDEF=orvsig32.def
+#       -P version_node.cmake
+# Every export of DEF is in the version node NODE of LIBRARY's dynamic symbol table, so
+# that a program linked against it records that node, and no other node holds a symbol.
+cmake_minimum_required(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../cmake/DefFile.cmake)
+orv_read_def(${DEF} exports)
+execute_process(COMMAND ${OBJDUMP} -T ${LIBRARY} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" lines "${out}")
+set(wrong "")
+set(versioned "")
+foreach(line IN LISTS lines)
+  # "00000000000019a0 g    DF .text  000000000000008e  ORVSIG32_1  SUMOF"
+  if(line MATCHES " DF \\.text[ \t]+[0-9a-fA-F]+[ \t]+(\\(?[A-Za-z0-9_.]*\\)?)[ \t]+([A-Za-z0-9_]+)$")
+    if(NOT CMAKE_MATCH_1 STREQUAL NODE)
+      list(APPEND wrong "${CMAKE_MATCH_2} in '${CMAKE_MATCH_1}'")
+    endif()
+    list(APPEND versioned ${CMAKE_MATCH_2})
+  endif()
+endforeach()
+foreach(e IN LISTS exports)
+  string(REGEX REPLACE "@[0-9]+$" "" name "${e}")
+  if(NOT name IN_LIST versioned)
+    list(APPEND wrong "${name} not found")
+  endif()
+endforeach()
+if(wrong)
+  message(FATAL_ERROR "${LIBRARY}: exports not in the version node ${NODE}: ${wrong}")
+endif()

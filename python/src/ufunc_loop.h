@@ -28,7 +28,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -78,6 +77,10 @@ inline bool signals_handled() {
 
 template <class Row>
 class UfuncLoop {
+  // The name is a string literal's view, so it ends where the literal's NUL does: the
+  // messages pass it as a C string, with nothing of the standard library's strings in the
+  // loop (whose member functions would be symbols outside this copy's namespace).
+  static_assert(Row::kName.data()[Row::kName.size()] == '\0');
   static constexpr std::size_t S = Row::kSlots.size();
   using Result = typename Row::Result;
   static constexpr npy_intp kBlock = Row::kSlowCalls ? 16 : 256;
@@ -205,7 +208,7 @@ class UfuncLoop {
           raise_with_gil(PyExc_OverflowError,
                          "%s: argument %s is %lld, outside the 32-bit integer range "
                          "-2147483648 to 2147483647",
-                         std::string(Row::kName).c_str(), Row::arg_name(J),
+                         Row::kName.data(), Row::arg_name(J),
                          static_cast<long long>(v));
           break;
         }

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# Runs the tests on Debian 13 from this Debian machine: makes a Debian 13 root with
+# Debian's mmdebstrap in build/debian13/root (kept between runs and made anew when this
+# script or scripts/install-deps.sh changes), gives it the machine's CA certificates,
+# installs into it what scripts/install-deps.sh names there, and runs scripts/test.sh
+# inside it on a fresh clone of this checkout's HEAD, for the presets named (default:
+# native wasm win32).
+# /proc, /dev and /sys are mounted into the root only inside a mount namespace of this
+# script's own, and unmounted on the way out whatever happens: the rest of the machine never
+# sees them, and nothing removed here can reach through them.
+# Needs root (mmdebstrap, chroot, mount). Usage: scripts/debian13.sh [PRESET...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+presets=("$@")
+if [ ${#presets[@]} -eq 0 ]; then
+  presets=(native wasm win32)
+fi
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "debian13: making and entering a Debian 13 root needs root (mmdebstrap, chroot," \
+    "mount); run as root, or leave this step out: scripts/test.sh PRESET..." >&2
+  exit 1
+fi
+scripts/install-deps.sh debian13
+
+top=$PWD/build/debian13
+root=$top/root
+stamp=$top/root.stamp
+source=/orv   # the clone's place inside the root
+
+# What a fresh Debian 13 machine has beyond the base system: the certificates and git, with
+# which the source was fetched. Everything else comes from scripts/install-deps.sh.
+suite=trixie
+mirror=http://deb.debian.org/debian
+include=ca-certificates,git
+
+# The root is kept as long as what made it is unchanged: this script and the package lists.
+key=$( { cat scripts/debian13.sh scripts/install-deps.sh; echo "$suite $mirror $include"; } |
+  sha256sum | cut -d' ' -f1)
+
+# Refuses to go on when anything is mounted at or below the root in this namespace, before
+# anything there is removed; rm also stays on the root's own file system.
+no_mounts_below() {
+  if findmnt -rn -o TARGET | awk -v r="$root" '$0 == r || index($0, r "/") == 1' | grep -q .; then
+    echo "debian13: something is mounted below $root; unmount it first" >&2
+    exit 1
+  fi
+}
+
+mkdir -p "$top"
+if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$key" ]; then
+  echo "=== debian13: making the Debian 13 root in $root ==="
+  no_mounts_below
+  rm -f "$stamp"
+  rm -rf --one-file-system "$root"
+  mmdebstrap --quiet --include="$include" "$suite" "$root" \
+    "deb $mirror $suite main" \
+    "deb $mirror $suite-updates main" \
+    "deb ${mirror}-security $suite-security main"
+  fresh=1
+else
+  echo "=== debian13: the Debian 13 root in $root, made before with these package lists ==="
+  fresh=0
+fi
+
+# The machine's certificate authorities, so that apt and npm inside reach the registries as
+# they do here; the ones added locally also survive a later update-ca-certificates there.
+cp -RT --remove-destination /etc/ssl/certs "$root/etc/ssl/certs"
+if [ -d /usr/local/share/ca-certificates ]; then
+  cp -RT /usr/local/share/ca-certificates "$root/usr/local/share/ca-certificates"
+fi
+cp --remove-destination /etc/resolv.conf "$root/etc/resolv.conf"
+
+# A fresh clone of HEAD: what was committed is what is tested.
+no_mounts_below
+rm -rf --one-file-system "${root:?}$source"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  if ! git diff --quiet HEAD 2>/dev/null; then
+    echo "debian13: note: uncommitted changes are not tested here, only HEAD ($(git rev-parse --short HEAD))"
+  fi
+  git clone --quiet --no-hardlinks "$PWD" "$root$source"
+else
+  mkdir -p "$root$source"
+  find . -path ./build -prune -o -type f -print0 | tar --null -T - -cf - | tar -xf - -C "$root$source"
+fi
+
+# Runs the steps inside the root, in a mount namespace of their own. The environment is a
+# fresh one, as on a new machine, with what reaches the registries from here.
+inside=$(cat <<'EOF'
+set -euo pipefail
+root=$1 source=$2 fresh=$3 stamp=$4 key=$5
+shift 5
+unmount() {
+  # Processes left running in the root (a Wine server, a browser) are ended first, by id.
+  for p in /proc/[0-9]*; do
+    if [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ]; then
+      kill -9 "${p#/proc/}" 2>/dev/null || true
+    fi
+  done
+  umount -R "$root/sys" 2>/dev/null || umount -R -l "$root/sys" || true
+  umount -R "$root/dev" 2>/dev/null || umount -R -l "$root/dev" || true
+  umount "$root/proc" 2>/dev/null || umount -l "$root/proc" || true
+}
+trap unmount EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+mount -t proc proc "$root/proc"
+mount --rbind /dev "$root/dev"
+mount --rbind /sys "$root/sys"
+run() {
+  env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+    LANG=C.UTF-8 TERM=dumb CI="${CI:-}" \
+    NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt \
+    ${http_proxy:+http_proxy=$http_proxy} ${https_proxy:+https_proxy=$https_proxy} \
+    ${no_proxy:+no_proxy=$no_proxy} \
+    chroot "$root" /bin/bash -c "cd $source && $*"
+}
+if [ "$fresh" = 1 ]; then
+  run scripts/install-deps.sh all
+  echo "$key" >"$stamp"
+fi
+run scripts/test.sh "$@"
+EOF
+)
+unshare --mount --propagation private \
+  bash -c "$inside" debian13 "$root" "$source" "$fresh" "$stamp" "$key" "${presets[@]}"

@@ -21,6 +21,8 @@ packages=()
 need_i386=0
 
 if ! have cmake; then packages+=(cmake); fi
+# The presets' generator; Debian's cmake only recommends it.
+if ! have make; then packages+=(make); fi
 if ! have g++; then packages+=(g++); fi
 if ! have python3; then packages+=(python3); fi
 if [ ! -f /usr/include/gtest/gtest.h ]; then packages+=(libgtest-dev libgmock-dev); fi

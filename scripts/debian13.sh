@@ -103,7 +103,6 @@ unmount() {
   umount "$root/proc" 2>/dev/null || umount -l "$root/proc" || true
 }
 trap unmount EXIT
-trap 'exit 130' INT
 trap 'exit 143' TERM
 mount -t proc proc "$root/proc"
 mount --rbind /dev "$root/dev"
@@ -116,12 +115,22 @@ run() {
     ${no_proxy:+no_proxy=$no_proxy} \
     chroot "$root" /bin/bash -c "cd $source && $*"
 }
+# Each step runs in the background, so that a TERM ends the wait at once and the trap
+# above ends the step's processes.
 if [ "$fresh" = 1 ]; then
-  run scripts/install-deps.sh all
+  run scripts/install-deps.sh all &
+  wait $!
   echo "$key" >"$stamp"
 fi
-run scripts/test.sh "$@"
+run scripts/test.sh "$@" &
+wait $!
 EOF
 )
+# An interrupt or a TERM here is passed on as a TERM to the steps inside, which end their
+# processes and unmount before they exit.
 unshare --mount --propagation private \
-  bash -c "$inside" debian13 "$root" "$source" "$fresh" "$stamp" "$key" "${presets[@]}"
+  bash -c "$inside" debian13 "$root" "$source" "$fresh" "$stamp" "$key" "${presets[@]}" &
+inner=$!
+trap 'kill -TERM "$inner" 2>/dev/null; wait "$inner"; exit 130' INT
+trap 'kill -TERM "$inner" 2>/dev/null; wait "$inner"; exit 143' TERM
+wait "$inner"

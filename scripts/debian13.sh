@@ -54,7 +54,9 @@ if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$key" ]; then
   no_mounts_below
   rm -f "$stamp"
   rm -rf --one-file-system "$root"
-  mmdebstrap --quiet --include="$include" "$suite" "$root" \
+  # In a mount namespace of its own too, so that what mmdebstrap mounts while it works
+  # goes with it, even when it is stopped.
+  unshare --mount --propagation private mmdebstrap --quiet --include="$include" "$suite" "$root" \
     "deb $mirror $suite main" \
     "deb $mirror $suite-updates main" \
     "deb ${mirror}-security $suite-security main"
@@ -92,11 +94,20 @@ set -euo pipefail
 root=$1 source=$2 fresh=$3 stamp=$4 key=$5
 shift 5
 unmount() {
-  # Processes left running in the root (a Wine server, a browser) are ended first, by id.
-  for p in /proc/[0-9]*; do
-    if [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ]; then
-      kill -9 "${p#/proc/}" 2>/dev/null || true
-    fi
+  # Processes left running in the root (a Wine server, a browser) are ended first, by id,
+  # and given up to five seconds to go.
+  local p left tries=50
+  while [ "$tries" -gt 0 ]; do
+    left=0
+    for p in /proc/[0-9]*; do
+      if [ "$(readlink "$p/root" 2>/dev/null)" = "$root" ]; then
+        kill -9 "${p#/proc/}" 2>/dev/null || true
+        left=1
+      fi
+    done
+    [ "$left" = 1 ] || break
+    sleep 0.1
+    tries=$((tries - 1))
   done
   umount -R "$root/sys" 2>/dev/null || umount -R -l "$root/sys" || true
   umount -R "$root/dev" 2>/dev/null || umount -R -l "$root/dev" || true
@@ -107,8 +118,9 @@ trap 'exit 143' TERM
 mount -t proc proc "$root/proc"
 mount --rbind /dev "$root/dev"
 mount --rbind /sys "$root/sys"
+# The steps run with SIGINT at its default, which a background job of a script would ignore.
 run() {
-  env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+  env -i --default-signal=INT HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     LANG=C.UTF-8 TERM=dumb CI="${CI:-}" \
     NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt \
     ${http_proxy:+http_proxy=$http_proxy} ${https_proxy:+https_proxy=$https_proxy} \

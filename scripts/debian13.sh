@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs the tests on Debian 13 from this Debian machine: makes a Debian 13 root with
 # Debian's mmdebstrap in build/debian13/root (kept between runs and made anew when this
-# script or scripts/install-deps.sh changes), gives it the machine's CA certificates,
-# installs into it what scripts/install-deps.sh names there, and runs scripts/test.sh
-# inside it on a fresh clone of this checkout's HEAD, for the presets named (default:
-# native wasm win32).
+# script or scripts/install-deps.sh changes), gives it the machine's CA certificates, and
+# runs the README's two commands inside it on a fresh clone of this checkout's HEAD, as on a
+# new machine: scripts/demo.sh, then scripts/test.sh for the presets named (default: native
+# wasm win32). Each installs there what scripts/install-deps.sh names for it.
 # /proc, /dev and /sys are mounted into the root only inside a mount namespace of this
 # script's own, and unmounted on the way out whatever happens: the rest of the machine never
 # sees them, and nothing removed here can reach through them.
@@ -60,10 +60,9 @@ if [ ! -f "$stamp" ] || [ "$(cat "$stamp")" != "$key" ]; then
     "deb $mirror $suite main" \
     "deb $mirror $suite-updates main" \
     "deb ${mirror}-security $suite-security main"
-  fresh=1
+  echo "$key" >"$stamp"
 else
   echo "=== debian13: the Debian 13 root in $root, made before with these package lists ==="
-  fresh=0
 fi
 
 # The machine's certificate authorities, so that apt and npm inside reach the registries as
@@ -91,8 +90,8 @@ fi
 # fresh one, as on a new machine, with what reaches the registries from here.
 inside=$(cat <<'EOF'
 set -euo pipefail
-root=$1 source=$2 fresh=$3 stamp=$4 key=$5
-shift 5
+root=$1 source=$2
+shift 2
 unmount() {
   # Processes left running in the root (a Wine server, a browser) are ended first, by id,
   # and given up to five seconds to go.
@@ -127,21 +126,21 @@ run() {
     ${no_proxy:+no_proxy=$no_proxy} \
     chroot "$root" /bin/bash -c "cd $source && $*"
 }
-# Each step runs in the background, so that a TERM ends the wait at once and the trap
-# above ends the step's processes.
-if [ "$fresh" = 1 ]; then
-  run scripts/install-deps.sh all &
-  wait $!
-  echo "$key" >"$stamp"
-fi
+# The README's two commands, in its order: on a new root the main job installs what the
+# native build needs, the tests the rest. Each runs in the background, so that a TERM ends
+# the wait at once and the trap above ends its processes.
+status=0
+run scripts/demo.sh &
+wait $! || status=1
 run scripts/test.sh "$@" &
-wait $!
+wait $! || status=1
+exit "$status"
 EOF
 )
 # An interrupt or a TERM here is passed on as a TERM to the steps inside, which end their
 # processes and unmount before they exit.
 unshare --mount --propagation private \
-  bash -c "$inside" debian13 "$root" "$source" "$fresh" "$stamp" "$key" "${presets[@]}" &
+  bash -c "$inside" debian13 "$root" "$source" "${presets[@]}" &
 inner=$!
 trap 'kill -TERM "$inner" 2>/dev/null; wait "$inner"; exit 130' INT
 trap 'kill -TERM "$inner" 2>/dev/null; wait "$inner"; exit 143' TERM

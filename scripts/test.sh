@@ -5,8 +5,8 @@
 # "reproducible", two builds of the libraries, tools and packages from copies of the source
 # at different paths, compared byte for byte (scripts/reproducible.sh), and "wasm", the
 # JavaScript package in WebAssembly, tested in Node.js and in headless browsers, and
-# "debian13", the native, wasm and win32 presets again in a Debian 13 root made with
-# mmdebstrap, on a fresh clone of HEAD (scripts/debian13.sh; root only).
+# "debian13", scripts/demo.sh and this script's native, wasm and win32 presets in a Debian
+# 13 root made with mmdebstrap, on a fresh clone of HEAD (scripts/debian13.sh; root only).
 # Installs what is missing first when run as root.
 # Usage: scripts/test.sh [PRESET...]      (default: every preset below)
 set -euo pipefail

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform.h"
-#include "win32_error_text.h"
+#include "orv/win32_error_text.h"
 
 namespace orv::bench {
 
@@ -26,7 +26,7 @@ std::int32_t last_byte(const unsigned char* buffer, BOOL ok, DWORD got) {
 void* open_library(const char* path) {
   HMODULE h = LoadLibraryA(path);
   if (h == nullptr) {
-    std::fprintf(stderr, "cannot load %s: %s\n", path, orv::tools::last_error_text().c_str());
+    std::fprintf(stderr, "cannot load %s: %s\n", path, orv::last_error_text().c_str());
     std::exit(2);
   }
   return h;

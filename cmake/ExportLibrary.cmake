@@ -46,6 +46,10 @@ function(orv_add_export_library target def_file)
 
   add_library(${target} SHARED ${arg_SOURCES})
   target_link_libraries(${target} PRIVATE orv_flags)
+  # A function defined with external linkage and no declaration before it is an error: an
+  # export the header does not declare would get hidden visibility and silently be left
+  # out of the library's dynamic symbols.
+  target_compile_options(${target} PRIVATE -Werror=missing-declarations)
   set_target_properties(${target} PROPERTIES
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON

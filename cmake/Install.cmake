@@ -7,8 +7,10 @@
 #             with the decorated names for making an import library with another toolchain
 #   lib/cmake/orv/  the package: find_package(orv) gives orv::ORVSIG32, orv::ORVREC32
 #             and orv::orvcall, and the build's caller codes (orvConfig.cmake.in)
-#   include/  orvsig32.h, orvrec32.h
-#   docs/, examples/, LICENSE: as in the source tree, so that their links hold in both
+#   include/  orvsig32.h, orvrec32.h, printed from the export tables (bindings/)
+#   lib/cmake/orv/orv_exports.json  the export tables, for programs that do not read C++
+#   docs/, examples/, LICENSE: as in the source tree, so that their links hold in both; the
+#             C#, VBA and ctypes declarations of examples/ printed from the export tables
 #   README.md  the installation's own README (package-README.md.in)
 #   SHA256SUMS the SHA-256 of every other file installed, as sha256sum writes them
 #   lib/cmake/orv/orv-build.txt  which build this is (win32, win64, Linux-x86_64, ...)
@@ -75,8 +77,8 @@ function(orv_install_export_library target header)
   set(ORV_COMPONENTS ${ORV_COMPONENTS} ${target} PARENT_SCOPE)
 endfunction()
 
-orv_install_export_library(ORVSIG32 ${PROJECT_SOURCE_DIR}/signal/orvsig32.h)
-orv_install_export_library(ORVREC32 ${PROJECT_SOURCE_DIR}/recover/orvrec32.h)
+orv_install_export_library(ORVSIG32 ${ORV_GENERATED_INCLUDE_DIR}/orvsig32.h)
+orv_install_export_library(ORVREC32 ${ORV_GENERATED_INCLUDE_DIR}/orvrec32.h)
 
 install(TARGETS orvcall orvparam EXPORT orvTargets RUNTIME DESTINATION bin)
 
@@ -103,7 +105,12 @@ install(FILES ${PROJECT_BINARY_DIR}/package-README.md DESTINATION . RENAME READM
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION docs FILES_MATCHING PATTERN "*.md"
   PATTERN "*.png")
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples)
+# The examples, their templates replaced by the declarations printed from them (bindings/).
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION examples PATTERN "*.in" EXCLUDE)
+install(FILES ${ORV_BINDINGS_DIR}/Orv.cs DESTINATION examples/csharp)
+install(FILES ${ORV_BINDINGS_DIR}/Orv.bas DESTINATION examples/vba)
+install(FILES ${ORV_BINDINGS_DIR}/orvsig32_ctypes.py DESTINATION examples/python)
+install(FILES ${ORV_BINDINGS_DIR}/orv_exports.json DESTINATION ${ORV_INSTALL_CMAKEDIR})
 
 file(WRITE ${PROJECT_BINARY_DIR}/orv-build.txt "${ORV_SYSTEM_NAME}\n")
 get_filename_component(_orv_marker_dir ${ORV_BUILD_MARKER} DIRECTORY)

@@ -21,8 +21,9 @@ struct ModelLine {
 // The first eight lines of FILE (the bytes the reader gets before the end of the file or a
 // read error).
 inline std::vector<ModelLine> model_lines(const std::string& file) {
-  // 1. The first 0x1A ends the file.
-  std::string seen = file.substr(0, file.find('\x1a'));
+  // 1. A call reads at most 1 MiB, and the first 0x1A ends the file.
+  const std::string bounded = file.substr(0, std::size_t{1} << 20);
+  std::string seen = bounded.substr(0, bounded.find('\x1a'));
   // 2. Every CR LF pair is one LF.
   std::string text;
   for (std::size_t i = 0; i < seen.size(); ++i) {

@@ -68,6 +68,9 @@ class CMakeBuild(build_ext):
             target = pathlib.Path(self.get_ext_fullpath(ext.name))
             target.parent.mkdir(parents=True, exist_ok=True)
             self.copy_file(str(built[0]), str(target))
+        # The type stubs printed from the export tables, beside the modules.
+        for stub in sorted(modules.glob("*.pyi")):
+            self.copy_file(str(stub), str(target.parent / stub.name))
 
 
 setup(ext_modules=[Extension("orv._sig", sources=[]), Extension("orv._rec", sources=[])],

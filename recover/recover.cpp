@@ -22,7 +22,7 @@ namespace {
 // operation, so no caller state can make it trap.
 static_assert(is_library_code(kCallerCode));
 
-// The four exports share one refusal value, the line result of a refused call.
+// The recovery exports share one refusal value, the line result of a refused call.
 constexpr std::int32_t kRefused =
     static_cast<std::int32_t>(find_export(kExports, "RECOVER21").refusal);
 

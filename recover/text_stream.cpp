@@ -9,12 +9,17 @@ constexpr unsigned char kEofMarker = 0x1A;
 
 bool TextStream::fill() {
   if (pos_ < len_) return true;
-  if (ended_) return false;
-  const std::ptrdiff_t got = read_(source_, buffer_, kBufferSize);
-  if (got <= 0 || static_cast<std::size_t>(got) > kBufferSize) {
+  if (ended_ || left_ == 0) {
+    ended_ = true;
+    return false;
+  }
+  const std::size_t wanted = left_ < kBufferSize ? left_ : kBufferSize;
+  const std::ptrdiff_t got = read_(source_, buffer_, wanted);
+  if (got <= 0 || static_cast<std::size_t>(got) > wanted) {
     ended_ = true;  // the end of the file, or a read error, which counts as the end
     return false;
   }
+  left_ -= static_cast<std::size_t>(got);
   pos_ = 0;
   len_ = static_cast<std::size_t>(got);
   return true;

@@ -34,6 +34,10 @@ if [ "$want" = native ] || [ "$want" = all ]; then
            python3-setuptools python3-build python3-wheel python3-venv; do
     if ! dpkg -s "$p" >/dev/null 2>&1; then packages+=("$p"); fi
   done
+  # The C# declarations, compiled and run against libORVSIG32.so in the tests.
+  for p in mono-mcs mono-runtime; do
+    if ! dpkg -s "$p" >/dev/null 2>&1; then packages+=("$p"); fi
+  done
 fi
 
 if [ "$want" = win32 ] || [ "$want" = all ]; then

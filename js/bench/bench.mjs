@@ -23,7 +23,7 @@ const code = Number(readFileSync(cache, 'utf8').match(/^ORVSIG32_CALLER_CODE:STR
 if (!Number.isFinite(code)) throw new Error(`no ORVSIG32_CALLER_CODE in ${cache}`);
 
 const glue = await import(pathToFileURL(path.join(folder, 'glue.js')).href);
-const instance = await glue.instantiate();
+const instance = new WebAssembly.Instance(new WebAssembly.Module(readFileSync(path.join(folder, 'orv.wasm'))), {});
 const rows = glue.readTable(instance);
 const node = runBenchmark({ orv: glue.bind(instance), floor: glue.bind(instance, 'orv_map_nowork'),
   rows, code, now: () => performance.now() });
@@ -31,16 +31,20 @@ const node = runBenchmark({ orv: glue.bind(instance), floor: glue.bind(instance,
 const f = (x) => (x < 10 ? x.toFixed(2) : x.toFixed(1));
 const r = (x) => x.toFixed(2);
 function tables(title, result) {
-  const lines = [`### ${title}`, '', 'Array calls against the floor, ns per element:', ''];
+  const lines = [`### ${title}`, '', 'Array calls against the floor, ns per element.', ''];
   const sizes = [...new Set(result.arrays.map((a) => a.n))];
-  lines.push(`| Export | ${sizes.map((n) => `${n.toExponential().replace('e+', ' × 10^')}: call | floor | ratio`).join(' | ')} |`);
-  lines.push(`|---|${sizes.map(() => '---|---|---').join('|')}|`);
-  for (const name of [...new Set(result.arrays.map((a) => a.name))]) {
-    const cells = sizes.map((n) => {
-      const a = result.arrays.find((x) => x.name === name && x.n === n);
-      return `${f(a.call)} | ${f(a.floor)} | ${r(a.call / a.floor)}`;
-    });
-    lines.push(`| ${name} | ${cells.join(' | ')} |`);
+  for (const [what, call, floor] of [['a new result', 'call', 'floor'], ['into out', 'into', 'intoFloor']]) {
+    lines.push(`Results ${what}:`, '');
+    lines.push(`| Export | ${sizes.map((n) => `${n.toExponential().replace('e+', ' × 10^')}: call | floor | ratio`).join(' | ')} |`);
+    lines.push(`|---|${sizes.map(() => '---|---|---').join('|')}|`);
+    for (const name of [...new Set(result.arrays.map((a) => a.name))]) {
+      const cells = sizes.map((n) => {
+        const a = result.arrays.find((x) => x.name === name && x.n === n);
+        return `${f(a[call])} | ${f(a[floor])} | ${r(a[call] / a[floor])}`;
+      });
+      lines.push(`| ${name} | ${cells.join(' | ')} |`);
+    }
+    lines.push('');
   }
   lines.push('', 'Against the same formula in plain JavaScript and the scalar calls, ns per element:', '');
   lines.push('| Export | n | array call | plain JavaScript | ratio | scalar calls | same results |');
@@ -54,7 +58,7 @@ function tables(title, result) {
 const cpu = os.cpus()[0]?.model ?? 'unknown';
 console.log(`Machine: ${cpu}, ${os.cpus().length} cores; Node.js ${process.version}\n`);
 console.log('| File | Bytes | gzipped |\n|---|---|---|');
-for (const name of ['orv.wasm', 'glue.js', 'orv.js', 'orv.d.ts']) {
+for (const name of ['orv.wasm', 'glue.js', 'orv.js', 'orv.embedded.js', 'orv.d.ts']) {
   const bytes = readFileSync(path.join(folder, name));
   console.log(`| ${name} | ${bytes.length} | ${gzipSync(bytes, { level: 9 }).length} |`);
 }
@@ -66,10 +70,10 @@ if (chromium) {
   mkdirSync(work, { recursive: true });
   const page = `<!doctype html><meta charset="utf-8"><title>orv benchmark</title>
 <script type="module">
-import { bind, instantiate, readTable } from '/node_modules/orv/glue.js';
+import { bind, readTable } from '/node_modules/orv/glue.js';
 import { runBenchmark } from '/bench_core.js';
 try {
-  const instance = await instantiate();
+  const { instance } = await WebAssembly.instantiateStreaming(fetch('/node_modules/orv/orv.wasm'));
   const result = runBenchmark({ orv: bind(instance), floor: bind(instance, 'orv_map_nowork'),
     rows: readTable(instance), code: ${code}, now: () => performance.now() });
   await fetch('/result/bench', { method: 'POST', body: JSON.stringify({ agent: navigator.userAgent, ...result }) });

@@ -118,7 +118,11 @@ export function runBenchmark({ orv, floor, rows, code, now, sizes = [1e3, 1e5, 1
       const args = inputs(row.slots, n, code);
       const call = time(() => orv[row.name](...args), n, now);
       const none = time(() => floor[row.name](...args), n, now);
-      arrays.push({ name: row.name, n, call, floor: none });
+      // The same into an array made once (out), which saves making the result.
+      const out = new (row.floating ? Float64Array : Int32Array)(n);
+      const into = time(() => orv[row.name](...args, out), n, now);
+      const intoNone = time(() => floor[row.name](...args, out), n, now);
+      arrays.push({ name: row.name, n, call, floor: none, into, intoFloor: intoNone });
       const byHand = HAND[row.name];
       if (byHand === undefined) continue;
       hand.push({

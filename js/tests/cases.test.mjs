@@ -7,22 +7,37 @@ import { readFileSync } from 'node:fs';
 import path from 'node:path';
 
 import { parseCases, runCases } from './case_file.js';
-import { caseFiles, code, orv, rows } from './package_under_test.js';
+import { offeredNames } from './offered_names.js';
+import { caseFiles, code, folder, orv, required, rows } from './package_under_test.js';
 
 const codeBits = new Uint32Array(Float32Array.of(code).buffer)[0];
 
 test('the package offers every export but WEP, by name, with its arity', () => {
-  assert.deepEqual(Object.keys(orv).sort(), rows.map((r) => r.name).sort());
-  assert.equal(rows.length, 20);
+  assert.deepEqual(rows.map((r) => r.name).sort(), [...offeredNames].sort());
+  assert.deepEqual(Object.keys(orv).filter((k) => k !== 'ready').sort(), [...offeredNames].sort());
   for (const row of rows) assert.equal(orv[row.name].length, row.slots.length, row.name);
 });
 
+test('import and require() give the same functions, ready at once', async () => {
+  assert.deepEqual(Object.keys(required).sort(), Object.keys(orv).sort());
+  for (const name of offeredNames) assert.equal(required[name], orv[name], name);
+  assert.equal(await orv.ready, undefined);
+});
+
 test('the module imports nothing, and the declarations name every function', () => {
-  const wasm = new WebAssembly.Module(readFileSync(path.join(process.env.ORV_PACKAGE, 'orv.wasm')));
+  const wasm = new WebAssembly.Module(readFileSync(path.join(folder, 'orv.wasm')));
   assert.deepEqual(WebAssembly.Module.imports(wasm), []);
-  const declarations = readFileSync(path.join(process.env.ORV_PACKAGE, 'orv.d.ts'), 'utf8');
-  const declared = [...new Set([...declarations.matchAll(/^export function (\w+)\(/gm)].map((m) => m[1]))];
-  assert.deepEqual(declared.sort(), rows.map((r) => r.name).sort());
+  for (const file of ['orv.d.ts', 'orv.d.cts']) {
+    const declarations = readFileSync(path.join(folder, file), 'utf8');
+    const declared = [...new Set([...declarations.matchAll(/^export function (\w+)[(<]/gm)].map((m) => m[1]))];
+    assert.deepEqual(declared.sort(), [...offeredNames].sort(), file);
+    // Each declaration says what the export answers and names every argument.
+    for (const row of rows) {
+      const doc = declarations.match(new RegExp(`/\\*\\*\\n \\* (.+)\\n[^/]*?\\*/\\nexport function ${row.name}\\(`));
+      assert.ok(doc, `${file}: ${row.name} has no summary`);
+      assert.equal(doc[0].match(/@param \w+ /g)?.length, row.slots.length, `${file}: ${row.name}`);
+    }
+  }
 });
 
 test('there are case files', () => assert.ok(caseFiles.length > 0));
@@ -54,7 +69,7 @@ test('array calls give the scalar calls\' bits on random arguments', () => {
     state ^= state << 13; state ^= state >>> 17; state ^= state << 5;
     return state >>> 0;
   };
-  const n = 4099;  // not a multiple of any vector width
+  const n = 65536 + 4099;  // beyond one block of the glue, and not a multiple of any vector width
   const bits = (r, floating) => (floating ? new BigUint64Array(Float64Array.of(r).buffer)[0] : r);
   for (const row of rows) {
     const columns = [...row.slots].map((s) => {

@@ -1,8 +1,10 @@
 // Runs the code blocks of the guide (docs/javascript.md), and the js block of the README's
-// section on the package, as a reader would: the sh block
-// in a folder that holds the tarball where the guide says it is (build/wasm/js/), with npm
-// kept offline; then each js block as a file of the project it made, its output compared
-// with the text the guide shows after it. The html block runs in the browser tests.
+// section on the package, as a reader would: the sh block in a folder that holds the
+// tarball where the guide says it is (build/wasm/js/), with npm kept offline; then each js
+// block as a file of the project it made (a CommonJS one, which calls require, as a .cjs
+// file), its output compared with the text the guide shows after it. The html block, the
+// worker's files and the bundlers' configurations (the blocks that begin `// file:`) run
+// in the browser and bundler tests.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -28,11 +30,15 @@ const env = { ...process.env, npm_config_offline: 'true', npm_config_audit: 'fal
   npm_config_cache: path.join(top, 'npm-cache') };
 
 test('the guide and the README have the blocks the tests run', () => {
-  assert.deepEqual(blocks.map((b) => b.lang).sort(), ['html', 'js', 'js', 'js', 'sh']);
+  assert.deepEqual(blocks.filter((b) => !b.file).map((b) => b.lang),
+    ['sh', 'js', 'js', 'html', 'text', 'js', 'js', 'js', 'js']);
+  assert.deepEqual(blocks.filter((b) => b.file).map((b) => b.file).sort(),
+    ['rollup.config.mjs', 'start-worker.js', 'worker.js']);
   assert.deepEqual(readmeBlocks.map((b) => b.lang), ['js']);
 });
 
 [...blocks, ...readmeBlocks.map((b) => ({ ...b, readme: true }))].forEach((block, index) => {
+  if (block.file) return;
   if (block.lang === 'sh') {
     test(`block ${index + 1} (sh) installs the tarball`, () => {
       execFileSync('bash', ['-euo', 'pipefail', '-c', block.body], { cwd: top, env, stdio: 'pipe' });
@@ -40,7 +46,8 @@ test('the guide and the README have the blocks the tests run', () => {
     });
   } else if (block.lang === 'js') {
     test(`block ${index + 1} (js${block.readme ? ', README' : ''}) prints what the page shows`, () => {
-      const file = path.join(app, `block${index + 1}.mjs`);
+      const commonjs = /\brequire\(/.test(block.body);
+      const file = path.join(app, `block${index + 1}.${commonjs ? 'cjs' : 'mjs'}`);
       writeFileSync(file, withCode(block.body, code));
       const out = execFileSync(process.execPath, [file], { cwd: app, env, encoding: 'utf8' });
       assert.ok(block.output !== undefined, 'the guide shows no output after the block');

@@ -1,11 +1,16 @@
 // The number rules at the package's edge: every bad input in one table, each with the
-// error it must throw, naming the export and the argument; then the inputs that are taken
-// and what they become.
+// error it must throw, naming the export and the argument (among them arguments that lie
+// about their length or change under the call); then the inputs that are taken and what
+// they become.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { cpSync, mkdtempSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
 import vm from 'node:vm';
 
-import { code, orv } from './package_under_test.js';
+import { code, folder, orv } from './package_under_test.js';
 
 const { SUMOF, DIFF, SIG101, ORVVTD, ORVMRO_D, BS0 } = orv;
 const C = code;
@@ -25,8 +30,46 @@ const calling = (call) => {
   return a;
 };
 
+// Arguments that lie about their length, pose as what they are not, or change under the
+// call (from a getter of an earlier argument): each refused, none ever gives a result.
+const resizable = (n) => new Float32Array(new ArrayBuffer(4 * n, { maxByteLength: 4096 }));
+const withLength = (array, length) => Object.defineProperty(array, 'length', { value: length });
+const lengths = (...answers) => new Proxy([1, 2, 3, 4], {
+  get: (target, key) => (key === 'length' ? answers.shift() ?? 0 : target[key]),
+});
+const detach = (array) => structuredClone(array.buffer, { transfer: [array.buffer] });
+const detachedArray = () => { const a = Float32Array.of(1, 2); detach(a); return a; };
+class Lying extends Float32Array {
+  get length() { return 6; }
+}
+// CHANGE(b) run by a getter of p1's second element, b being p2.
+const changing = (fn, b, change) => fn(calling(() => change(b)), b, C);
+const HOSTILE = [
+  ['an own length of 6 on 2 elements', () => SUMOF(withLength(Float32Array.of(1, 2), 6), 1, C), TypeError, /^SUMOF: p1 is a Float32Array of 2 elements whose length property reads 6: give a typed array whose length is its own$/],
+  ['an own length of -1', () => SUMOF(1, withLength(Float32Array.of(1, 2), -1), C), TypeError, /^SUMOF: p2 is a Float32Array of 2 elements whose length property reads -1/],
+  ['an own length of \'3\'', () => SUMOF(withLength(Float32Array.of(1, 2, 3), '3'), 1, C), TypeError, /^SUMOF: p1 is a Float32Array of 3 elements whose length property reads a string \("3"\)/],
+  ['a subclass whose length getter lies', () => SUMOF(Lying.of(1, 2), 1, C), TypeError, /^SUMOF: p1 is a Float32Array of 2 elements whose length property reads 6/],
+  ['a Proxy of a Float32Array', () => SUMOF(new Proxy(Float32Array.of(1), {}), 1, C), TypeError, /^SUMOF: p1 is a Float32Array only in name \(a Proxy of a typed array, or an object posing as one\): give the typed array itself$/],
+  ['an object whose prototype is Float64Array\'s', () => DIFF(Object.create(Float64Array.prototype), 1, C), TypeError, /^DIFF: p1 is a Float64Array only in name/],
+  ['a revoked Proxy', () => { const { proxy, revoke } = Proxy.revocable([1], {}); revoke(); return SUMOF(proxy, 1, C); }, TypeError, /^SUMOF: p1 is a revoked Proxy/],
+  ['a Proxy of an array whose length is -1', () => SUMOF(lengths(-1), 1, C), TypeError, /^SUMOF: p1 is an array whose length is -1, not a count of elements$/],
+  ['a Proxy of an array whose length is \'3\'', () => SUMOF(lengths('3'), 1, C), TypeError, /^SUMOF: p1 is an array whose length is a string \("3"\)/],
+  ['a detached buffer', () => SUMOF(detachedArray(), 1, C), TypeError, /^SUMOF: p1 is a Float32Array whose buffer is detached \(transferred or posted away\)/],
+  ['a resizable buffer shrunk by a getter of an earlier argument', () => changing(SUMOF, resizable(3), (b) => b.buffer.resize(4)), TypeError, /^SUMOF: p2 changed while the call read its arguments \(its buffer detached, resized or replaced by a getter or a Proxy among them\): nothing was computed$/],
+  ['a length-tracking view whose buffer a getter grew', () => changing(SUMOF, new Float32Array(new ArrayBuffer(12, { maxByteLength: 64 })), (b) => b.buffer.resize(16)), TypeError, /^SUMOF: p2 changed while the call read its arguments/],
+  ['a buffer detached by a getter of an earlier argument', () => changing(DIFF, Float32Array.of(1, 2, 3), detach), TypeError, /^DIFF: p2 changed while the call read its arguments/],
+  ['an out of another type', () => SUMOF([1], 1, C, new Float32Array(1)), TypeError, /^SUMOF: out is a Float32Array: give a Float64Array to write the results into$/],
+  ['a Float64Array out for integer results', () => SIG101([1], 1, 1, C, new Float64Array(1)), TypeError, /^SIG101: out is a Float64Array: give an Int32Array/],
+  ['a plain array as out', () => SUMOF([1], 1, C, [0]), TypeError, /^SUMOF: out is an array: give a Float64Array/],
+  ['an out of another length', () => SUMOF([1, 2], 1, C, new Float64Array(3)), RangeError, /^SUMOF: out has 3 elements and p1 has 2: it takes one result for each element$/],
+  ['an out that is an input', () => { const a = new Int32Array(2); return ORVMRO_D(a, 0, 0, 0, 0, C, a); }, TypeError, /^ORVMRO_D: out shares memory with p1: give an array of its own/],
+  ['an out over part of an input', () => { const b = new ArrayBuffer(32); return SUMOF(new Float32Array(b, 8, 4), 1, C, new Float64Array(b, 0, 4)); }, TypeError, /^SUMOF: out shares memory with p1/],
+  ['an out detached by a getter', () => { const out = new Float64Array(3); return SUMOF(calling(() => detach(out)), 1, C, out); }, TypeError, /^SUMOF: out changed while the call read its arguments/],
+];
+
 const BAD = [
-  ['too few arguments', () => SUMOF(1, 2), TypeError, /^SUMOF takes 3 arguments, SUMOF\(single, single, code\), not 2$/],
+  ['too few arguments', () => SUMOF(1, 2), TypeError, /^SUMOF takes 3 arguments, SUMOF\(single, single, code\), and an optional Float64Array to write into, not 2$/],
+  ['a number after the code', () => SIG101(1, 2, 3, C, 4), TypeError, /^SIG101 takes 4 arguments.*Int32Array to write into, not 5$/],
   ['too many arguments', () => SUMOF(1, 2, C, 4), TypeError, /^SUMOF takes 3 arguments.*not 4$/],
   ['no arguments', () => BS0(), TypeError, /^BS0 takes 7 arguments/],
   ['a string', () => SUMOF('1', 2, C), TypeError, /^SUMOF: p1 is a string \("1"\)/],
@@ -62,7 +105,7 @@ const BAD = [
   ['an ArrayBuffer', () => SUMOF(new ArrayBuffer(8), 1, C), TypeError, /^SUMOF: p1 is an ArrayBuffer/],
   ['an array-like object', () => SUMOF({ length: 1, 0: 1 }, 1, C), TypeError, /^SUMOF: p1 is an object/],
   ['a Float64Array posing as an Int32Array', () => ORVMRO_D(posing(Float64Array.of(0.5), Int32Array), 0, 0, 0, 0, C), RangeError, /^ORVMRO_D: p1\[0\] is 0.5/],
-  ['an array call from a getter of another one\'s element', () => SUMOF(calling(() => DIFF([1, 2], 1, C)), 10, C), TypeError, /^DIFF: called while another array call was reading its arguments/],
+  ...HOSTILE,
 ];
 
 test('bad inputs throw, naming the export and the argument', async (t) => {
@@ -73,7 +116,7 @@ test('bad inputs throw, naming the export and the argument', async (t) => {
 });
 
 test('a bad call loses nothing: the next calls give their answers', () => {
-  for (const [, call] of BAD) assert.throws(call);
+  for (const [what, call] of BAD) assert.throws(call, Error, what);
   assert.equal(SUMOF(16777216, 1, C), 16777217);
   assert.deepEqual(SUMOF([16777216, 1], Float32Array.of(1, 2), C), Float64Array.of(16777217, 3));
 });
@@ -96,6 +139,11 @@ const TAKEN = [
   ['empty arrays give an empty result', () => SIG101([], 100, 13, C), new Int32Array(0)],
   ['numbers alone give a number', () => typeof SIG101(87, 100, 13, C), 'number'],
   ['a typed array of another realm', () => [...SUMOF(vm.runInNewContext('Float32Array.of(1)'), 1, C)], [2]],
+  ['a plain subclass of Float32Array', () => [...SUMOF(class extends Float32Array {}.of(1, 2), 1, C)], [2, 3]],
+  ['a Float32Array over a SharedArrayBuffer', () => [...SUMOF(new Float32Array(new SharedArrayBuffer(8)).fill(2), 1, C)], [3, 3]],
+  ['a Proxy of an array whose length reads 4, then 0: read once', () => [...SUMOF(lengths(4, 0), 10, C)], [11, 12, 13, 14]],
+  ['an array call from a getter of another one\'s element', () => [...SUMOF(calling(() => DIFF([1, 2], 1, C)), 10, C)], [11, 12, 13]],
+  ['the elements a getter of an earlier argument wrote', () => { const b = Float32Array.of(1, 1, 1); return [...SUMOF(calling(() => b.fill(5)), b, C)]; }, [6, 7, 8]],
 ];
 
 test('what the package takes', async (t) => {
@@ -109,4 +157,15 @@ test('an array call grows the memory it needs', () => {
   const out = SUMOF(new Float32Array(n).fill(1.5), 1, C);
   assert.equal(out.length, n);
   assert.equal(out[n - 1], 2.5);
+});
+
+test('a package without orv.wasm says where it looked and what to do', (t) => {
+  const top = mkdtempSync(path.join(os.tmpdir(), 'orv-'));
+  t.after(() => rmSync(top, { recursive: true, force: true }));
+  const copy = path.join(top, 'node_modules/orv');
+  cpSync(folder, copy, { recursive: true });
+  rmSync(path.join(copy, 'orv.wasm'));
+  const wasm = path.join(copy, 'orv.wasm').replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+  assert.throws(() => createRequire(path.join(top, 'index.js'))('orv'), new RegExp(
+    `^Error: orv: cannot read ${wasm}, the package's module \\(ENOENT\\): install the package again`));
 });

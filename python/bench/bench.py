@@ -5,13 +5,16 @@ usage: PYTHONPATH=build/native/python/package /usr/bin/python3 python/bench/benc
            --library=build/native/signal/libORVSIG32.so --code=731915 [--quick]
 
 - every ufunc against the floor of its signature in the same module (orv._sig.floors: the
-  same loops doing no work), per element, at 10^3, 10^5 and 10^7 elements;
+  same loops reading every argument once and writing a result, with no other work), per
+  element, at 10^3, 10^5 and 10^7 elements, through each copy of the loops the processor
+  runs (baseline, avx2, avx512);
 - the ctypes call per element of examples/python against the library LIBRARY (10^3 calls);
 - NumPy expressions of the same formulas, temporaries and all, for a band signal (SIG101),
   an entry level (BENTRY) and a ratio (ORVRATED), with whether they give the same bits;
-- Dask: a dask.distributed cluster of 1, 2 and 4 worker processes (one thread each) on
-  127.0.0.1 over DASK_ELEMENTS elements (10^8), each task making its inputs, running SIG101
-  and summing, against the same tasks without the ufunc.
+- Dask: a dask.distributed cluster of 1, 2, 4 and 8 worker processes (one thread each) on
+  127.0.0.1 over DASK_ELEMENTS elements (10^8) made on the workers, SIG101 with its result
+  gathered to the client, reduced on the workers, and reduced from inputs kept on the
+  workers, for each chunk size (10^6 and 10^7); and the fixed cost of a graph.
 
 Each figure is the best of several runs. Prints Markdown tables.
 """
@@ -58,7 +61,14 @@ def repeats(n):
 
 
 def ufuncs_vs_floor(code, sizes):
-    print("\n### Every ufunc against the no-work floor of its signature (ns per element)\n")
+    for copy in orv._sig.loop_copies:
+        orv._sig.use_loops(copy)
+        ufuncs_vs_floor_in(copy, code, sizes)
+    orv._sig.use_loops(orv.settings["loops"])
+
+
+def ufuncs_vs_floor_in(copy, code, sizes):
+    print(f"\n### Every ufunc against the floor of its signature, {copy} loops (ns per element)\n")
     print("| ufunc | " + " | ".join(f"10^{len(str(n)) - 1} | ratio" for n in sizes) + " |")
     print("|---|" + "---|---|" * len(sizes))
     code = np.float32(code)
@@ -147,41 +157,54 @@ def numpy_vs_ufunc(code, sizes):
         print(f"| {name} | " + " | ".join(cells) + f" | {'yes' if same else 'no'} |")
 
 
-def block(seed, n, code, work):
-    """One Dask task: make N inputs from SEED, run SIG101 on them (when WORK), sum."""
-    base = np.float32(seed % 97)
-    p1 = np.linspace(90, 110, n, dtype=np.float32) + base
-    p2 = np.full(n, 100, np.float32) + base
-    if not work:
-        return int(p1.sum() > p2.sum())
-    return int(sig.SIG101(p1, p2, np.float32(13), np.float32(code)).sum())
+def dask_patterns(code, elements, worker_counts, chunk_sizes):
+    """SIG101 over a Dask array made on the workers, by the patterns docs/python.md shows:
+    the result gathered to the client, reduced on the workers, and reduced on the workers
+    from inputs kept there (persist), for each chunk size and number of worker processes
+    (one thread each); and the fixed cost of a graph, a one-chunk sum."""
+    import dask.array as da
+    from dask.distributed import Client, LocalCluster, wait
 
-
-def dask_scaling(code, elements, worker_counts):
-    import dask
-    from dask.distributed import Client, LocalCluster
-
-    chunk = 10_000_000 if elements >= 10_000_000 else max(elements // 8, 1)
-    tasks = max(elements // chunk, 1)
-    print(f"\n### Dask: SIG101 over {tasks * chunk:.0e} elements, {tasks} tasks of {chunk:.0e}\n")
-    print("| workers | with SIG101, s | elements/s | inputs and sum only, s |")
-    print("|---|---|---|---|")
+    print(f"\n### Dask: SIG101 over {elements:.0e} float32 elements\n")
+    print("| workers | chunk | gathered, s | reduced, s | persisted and reduced, s "
+          "| speed-up of the last | one-chunk graph, ms |")
+    print("|---|---|---|---|---|---|---|")
+    first = {}
     for workers in worker_counts:
-        # Every server of the cluster on the loopback address: a dashboard_address of None
-        # would still open the scheduler's on all interfaces, port 8787.
+        # One thread a worker, and no thread pools of NumPy's libraries inside it: the
+        # processes share the cores, not each other's threads. Every server on 127.0.0.1.
+        single = {v: "1" for v in ("OMP_NUM_THREADS", "OPENBLAS_NUM_THREADS", "MKL_NUM_THREADS")}
         with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
                           host="127.0.0.1", dashboard_address="127.0.0.1:0",
-                          worker_dashboard_address="127.0.0.1:0", silence_logs=40) as cluster, \
-                Client(cluster) as client:
-            def run(work):
-                parts = [dask.delayed(block)(i, chunk, code, work) for i in range(tasks)]
-                return dask.compute(*parts, scheduler=client)
+                          worker_dashboard_address="127.0.0.1:0", silence_logs=40,
+                          env=single) as cluster, Client(cluster) as client:
+            runs = iter(range(10**9))
 
-            run(True)  # warm the workers: imports, first pages
-            t_work = best(lambda: run(True), 3)
-            t_base = best(lambda: run(False), 3)
-            n = tasks * chunk
-            print(f"| {workers} | {t_work:.2f} | {n / t_work:.3g} | {t_base:.2f} |")
+            # Every run builds a graph of its own (another seed, another band), so that no
+            # result of an earlier run, under the same key, stands in for the work.
+            def tiny():
+                return da.ones(10, chunks=10).sum() + next(runs)
+
+            def prices(chunk):
+                return da.random.RandomState(next(runs)).uniform(
+                    90, 110, elements, chunks=chunk).astype(np.float32)
+
+            def signal(p):
+                band = np.float32(13 + next(runs) % 1000 * 1e-3)
+                return sig.SIG101(p, np.float32(100), band, np.float32(code))
+
+            t_graph = best(lambda: tiny().compute(), 20)
+            for chunk in chunk_sizes:
+                signal(prices(chunk)).sum().compute()  # warm the workers: imports, first pages
+                t_gather = best(lambda: signal(prices(chunk)).compute(), 2)
+                t_reduce = best(lambda: signal(prices(chunk)).sum().compute(), 3)
+                kept = prices(chunk).persist()
+                wait(kept)
+                t_kept = best(lambda: signal(kept).sum().compute(), 3)
+                del kept
+                first.setdefault(chunk, t_kept)
+                print(f"| {workers} | {chunk:.0e} | {t_gather:.2f} | {t_reduce:.2f} | "
+                      f"{t_kept:.3f} | {first[chunk] / t_kept:.1f} | {t_graph * 1e3:.0f} |")
 
 
 def main():
@@ -189,7 +212,8 @@ def main():
     parser.add_argument("--library", required=True, help="libORVSIG32.so of the same settings")
     parser.add_argument("--code", type=float, required=True, help="the ORVSIG32 caller code")
     parser.add_argument("--dask-elements", type=float, default=1e8)
-    parser.add_argument("--workers", default="1,2,4")
+    parser.add_argument("--workers", default="1,2,4,8")
+    parser.add_argument("--chunks", default="1e6,1e7", help="Dask chunk sizes, in elements")
     parser.add_argument("--quick", action="store_true", help="small sizes, to try the script")
     args = parser.parse_args()
     if not sig.accepts(args.code):
@@ -202,7 +226,9 @@ def main():
     ctypes_vs_ufunc(args.library, args.code)
     numpy_vs_ufunc(args.code, sizes)
     elements = 1e6 if args.quick else args.dask_elements
-    dask_scaling(args.code, int(elements), [int(w) for w in args.workers.split(",")])
+    chunks = [1e5] if args.quick else [float(c) for c in args.chunks.split(",")]
+    dask_patterns(args.code, int(elements), [int(w) for w in args.workers.split(",")],
+                  [int(c) for c in chunks])
 
 
 if __name__ == "__main__":

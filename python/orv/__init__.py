@@ -17,6 +17,9 @@ settings = _types.MappingProxyType({
     "version": _sig.version,
     "commit": _sig.commit,
     "ORVREC32_PARAM_DIR": _rec.param_dir,
+    # The copy of the ufunc loops chosen at import: baseline, avx2 or avx512 (each gives the
+    # same bits); the environment variable ORV_LOOPS forces one.
+    "loops": _sig.loops(),
 })
 
 __all__ = ["sig", "rec", "settings"]

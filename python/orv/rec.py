@@ -1,9 +1,10 @@
 """The ORVREC32 recovery exports and their parameter files.
 
-RECOVER21(line, code) ... RECOVER24(line, code) are the library's exports over scalars or
-arrays (broadcast together): each element is one call, which opens the export's parameter
-file in this build's folder (orv.settings["ORVREC32_PARAM_DIR"]), reads and decodes it,
-closes it and returns the line asked for. Nothing is cached.
+RECOVER21(line, code) ... RECOVER24(line, code) are the library's exports as NumPy ufuncs
+(broadcasting, out=, where=, pandas, xarray, Dask): each element is one call, which opens
+the export's parameter file in this build's folder (orv.settings["ORVREC32_PARAM_DIR"]),
+reads and decodes it, closes it and returns the line asked for. Nothing is cached. A long
+call can be interrupted (Ctrl-C) between elements.
 
 write(), show() and read() handle the files as the parameter tool does, through its own
 implementation: write replaces a file atomically (mode and links kept, a read-only file
@@ -15,8 +16,6 @@ import dataclasses
 import errno
 import operator
 import os
-
-import numpy as np
 
 from . import _rec
 from ._rec import accepts
@@ -41,50 +40,9 @@ def _index(export):
     return index
 
 
-def _lines(name, line):
-    a = np.asarray(line)
-    if a.dtype.kind == "O" and a.ndim == 0 and isinstance(a[()], int):
-        raise OverflowError(f"{name}: argument line is {a[()]}, outside the 32-bit integer "
-                            "range -2147483648 to 2147483647")
-    if a.dtype.kind not in "biu":
-        raise TypeError(f"{name}(line, code) takes an integer line (int32, or int64 within "
-                        f"the 32-bit range); line is an array of {a.dtype}")
-    if a.size and a.dtype.itemsize >= 4:
-        for v in (a.min(), a.max()):
-            if not _INT32[0] <= int(v) <= _INT32[1]:
-                raise OverflowError(f"{name}: argument line is {int(v)}, outside the 32-bit "
-                                    "integer range -2147483648 to 2147483647")
-    return a
-
-
-def _codes(name, code):
-    a = np.asarray(code)
-    if a.dtype.kind not in "biuf":
-        raise TypeError(f"{name}(line, code) takes a single-precision code (float32, or "
-                        f"float64 and integers rounded to it); code is an array of {a.dtype}")
-    return a
-
-
-def _export(index):
-    name = EXPORTS[index]
-
-    def recover(line, code):
-        lines, codes = _lines(name, line), _codes(name, code)
-        lines, codes = np.broadcast_arrays(lines, codes)
-        shape = lines.shape
-        lines = np.ascontiguousarray(lines, dtype=np.int32).reshape(-1)
-        codes = np.ascontiguousarray(codes, dtype=np.float64).reshape(-1)
-        out = np.empty(lines.shape, dtype=np.int32)
-        _rec.recover(index, lines, codes, out)
-        return out.reshape(shape)[()]
-
-    recover.__name__ = recover.__qualname__ = name
-    recover.__doc__ = (f"{name}(line, code) -> int32: line 1 to 8 of scanfu2{index + 1}.dat, "
-                       "less its subtrahend; 0 for a refused code or a line outside 1 to 8.")
-    return recover
-
-
-RECOVER21, RECOVER22, RECOVER23, RECOVER24 = (_export(i) for i in range(4))
+#: The exports as NumPy ufuncs: broadcasting, out=, where=, pandas, xarray and Dask work as
+#: with any ufunc.
+RECOVER21, RECOVER22, RECOVER23, RECOVER24 = (_rec.ufuncs[name] for name in EXPORTS)
 
 
 def path(export, dir=None):
@@ -108,11 +66,12 @@ def write(export, results, *, dir=None, force=False):
     line k: eight 32-bit integers. Returns the path written.
 
     The file is written beside the old one and renamed over it, so a call reads one file
-    or the other whole; it keeps the old file's permissions, and through a symbolic link
-    the file it points to is replaced. A read-only file raises PermissionError unless
-    FORCE, a folder the user may not write PermissionError, forced or not; a missing folder
-    FileNotFoundError; a result that a file cannot carry ValueError (nothing is written
-    then)."""
+    or the other whole; it keeps the old file's permissions (a new file is readable by all,
+    0644, whatever the umask), and through a symbolic link the file it points to is
+    replaced. A read-only file raises PermissionError unless FORCE, a folder the user may
+    not write PermissionError, forced or not, and so does a link that another user put in
+    a folder others may write; a missing folder FileNotFoundError; a result that a file
+    cannot carry ValueError (nothing is written then)."""
     index = _index(export)
     values = list(results)
     if len(values) != _rec.line_count:
@@ -166,20 +125,7 @@ class Report:
         return not self.error and not self.problems
 
     def __str__(self):
-        if self.error:
-            out = [f"error: {self.error}; {self.export} reads it as an empty file and returns:"]
-        else:
-            out = [f"{self.path}, as {self.export} reads it:"]
-        for line in self.lines:
-            out.append(f"line {line.number}: {line.result}")
-            out += [f"  error: {p}" for p in line.problems]
-            out += [f"  note: {n}" for n in line.notes]
-        out += [f"note: {n}" for n in self.notes]
-        if not self.error:
-            count = len(self.problems)
-            out.append(f"not well-formed: {count} problem{'s' if count != 1 else ''}"
-                       if count else "well-formed")
-        return "\n".join(out)
+        return _rec.show_text(self.export, self.path, self.error, self.lines, self.notes)
 
 
 def _show(export, dir, file):

@@ -4,13 +4,13 @@
 // The exports are the library's own (recover.cpp, compiled into this module with the
 // build's settings): each element is one call, which opens the export's parameter file,
 // reads and decodes it, closes it and returns the line asked for; nothing is cached.
-// Writing and inspecting a file go through the parameter tool's implementation
-// (orvparam_core): the same bytes, the same atomic replacement, the same diagnostics.
-#define PY_SSIZE_T_CLEAN
-#include <Python.h>
+// Writing and inspecting a file go through the parameter-file writer that the tool uses
+// (recover/authoring): the same bytes, the same atomic replacement, the same diagnostics.
+#include "numpy_api.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "decode.h"
 #include "loop_environment.h"
@@ -21,6 +21,10 @@
 #include "param_file.h"
 #include "param_files.h"
 #include "text_stream.h"
+#include "ufunc_factory.h"
+#include "ufunc_loop.h"
+#include "docstring.h"
+#include "exports.h"
 
 namespace {
 
@@ -33,34 +37,51 @@ bool valid_index(int index) {
   return false;
 }
 
-// recover(index, lines, codes, out): out[k] = RECOVER2n(lines[k], codes[k]) for buffers of
-// int32 lines, float64 codes (rounded to single here, to nearest) and int32 results, all of
-// one length and contiguous.
-PyObject* recover(PyObject*, PyObject* args) {
-  int index;
-  Py_buffer lines, codes, out;
-  if (!PyArg_ParseTuple(args, "iy*y*w*", &index, &lines, &codes, &out)) return nullptr;
-  PyObject* result = nullptr;
-  const Py_ssize_t n = lines.len / static_cast<Py_ssize_t>(sizeof(std::int32_t));
-  if (!valid_index(index)) {
-  } else if (codes.len != n * static_cast<Py_ssize_t>(sizeof(double)) || out.len != lines.len) {
-    PyErr_SetString(PyExc_ValueError, "lines, codes and out must have one length");
-  } else {
-    const auto* line = static_cast<const std::int32_t*>(lines.buf);
-    const auto* code = static_cast<const double*>(codes.buf);
-    auto* res = static_cast<std::int32_t*>(out.buf);
-    const Recover call = kRecover[index];
-    Py_BEGIN_ALLOW_THREADS
-    for (Py_ssize_t k = 0; k < n; ++k) {
-      res[k] = call(line[k], orv::python::to_single(code[k]));
-    }
-    Py_END_ALLOW_THREADS
-    result = Py_NewRef(Py_None);
+// Row I of the recovery table as the ufunc machinery sees it: each element is one call of
+// the library's export, which opens, reads and closes its file; nothing is cached, and the
+// code is never checked ahead of the call (a refused call still reads its file).
+template <std::size_t I>
+struct RecRow {
+  static constexpr std::string_view kName = orv::rec::kExports[I].name;
+  static constexpr std::string_view kSlots = orv::rec::kExports[I].args;
+  using Result = std::int32_t;
+  static constexpr bool kGateOnce = false;
+  static constexpr bool kSlowCalls = true;
+  static constexpr Result kRefusal = 0;
+  static constexpr float kCode = 0;
+  static bool code_ok(float) { return false; }
+  static const char* arg_name(std::size_t j) { return j == 0 ? "line" : "code"; }
+  static const std::string& signature() {
+    static const std::string text = std::string(kName) + "(line, code) -> int32";
+    return text;
   }
-  PyBuffer_Release(&lines);
-  PyBuffer_Release(&codes);
-  PyBuffer_Release(&out);
-  return result;
+  static Result call(std::int32_t line, float code) { return kRecover[I - 1](line, code); }
+  static int run(char* const* args, npy_intp n, const npy_intp* steps, unsigned wide) {
+    return orv::python::UfuncLoop<RecRow>::run(args, n, steps, wide);
+  }
+};
+
+std::string g_docs[std::size(orv::rec::kExports)];
+
+template <std::size_t I>
+bool add_row(PyObject* ufuncs) {
+  if constexpr (!orv::rec::kExports[I].has_code()) {
+    return true;  // WEP
+  } else {
+    static_assert(orv::rec::kExports[I].args == "ic");
+    const std::string name(orv::rec::kExports[I].name);
+    g_docs[I] = orv::python::ufunc_doc(
+        orv::rec::kExports[I], "ORVREC32", RecRow<I>::signature(),
+        "Each element is one call, which opens, reads and closes the file. The line takes "
+        "int32 (or int64 within the 32-bit range), the code float32 (or float64, rounded to "
+        "single as a host rounds what it passes).");
+    PyObject* f = orv::python::UfuncFactory<RecRow<I>>::make(orv::rec::kExports[I].name.data(),
+                                                             g_docs[I].c_str());
+    if (f == nullptr) return false;
+    const int failed = PyDict_SetItemString(ufuncs, name.c_str(), f);
+    Py_DECREF(f);
+    return failed == 0;
+  }
 }
 
 // build(index, results) -> bytes of the file, or ValueError naming the line that cannot
@@ -69,7 +90,7 @@ PyObject* build(PyObject*, PyObject* args) {
   int index;
   PyObject* seq;
   if (!PyArg_ParseTuple(args, "iO", &index, &seq) || !valid_index(index)) return nullptr;
-  orvparam::Results results{};
+  orv::authoring::Results results{};
   if (!PySequence_Check(seq) || PySequence_Size(seq) != orv::rec::kLineCount) {
     PyErr_SetString(PyExc_ValueError, "give eight results, one for each line");
     return nullptr;
@@ -84,18 +105,39 @@ PyObject* build(PyObject*, PyObject* args) {
         static_cast<std::int32_t>(v);  // range checked by the caller
   }
   std::string bytes, error;
-  if (!orvparam::build_file(results, orvparam::build_scramble(index), bytes, error)) {
+  if (!orv::authoring::build_file(results, orv::authoring::build_scramble(index), bytes, error)) {
     PyErr_Format(PyExc_ValueError, "%s, %s; nothing was written",
-                 orvparam::export_name(index).c_str(), error.c_str());
+                 orv::authoring::export_name(index).c_str(), error.c_str());
     return nullptr;
   }
   return PyBytes_FromStringAndSize(bytes.data(), static_cast<Py_ssize_t>(bytes.size()));
 }
 
+// What follows the error of a refused replacement: whether anything was written, and what
+// to do instead, in this module's arguments.
+std::string refusal_advice(orv::authoring::Replaced outcome) {
+  using orv::authoring::Replaced;
+  switch (outcome) {
+    case Replaced::kReadOnly: return "; it is unchanged (force=True replaces it)";
+    case Replaced::kFolderNotWritable:
+      return ", so no file can be replaced there, force or not; nothing was written (name a "
+             "folder you may write with dir=, or get the right to write this one)";
+    case Replaced::kNotOwner:
+      return ", force or not; nothing was written (ask its owner to replace or remove it, or "
+             "name another folder with dir=)";
+    case Replaced::kUntrustedLink:
+      return "; nothing was written (remove the link, or replace it with one of your own, or "
+             "name another folder with dir=)";
+    case Replaced::kYes:
+    case Replaced::kFailed: break;
+  }
+  return "";
+}
+
 // replace(path, data, force) -> None: the tool's atomic replacement. A read-only file
-// without FORCE, a folder not writable by the user and another user's file in a sticky
-// folder raise PermissionError; any other failure OSError; each with the tool's text and
-// advice.
+// without FORCE, a folder not writable by the user, another user's file in a sticky folder
+// and a link that is not followed raise PermissionError; any other failure OSError; each
+// with the tool's text and this module's advice.
 PyObject* replace(PyObject*, PyObject* args) {
   const char* path;
   Py_buffer data;
@@ -104,14 +146,13 @@ PyObject* replace(PyObject*, PyObject* args) {
   const std::string bytes(static_cast<const char*>(data.buf), static_cast<std::size_t>(data.len));
   PyBuffer_Release(&data);
   std::string error;
-  orvparam::Replaced outcome;
+  orv::authoring::Replaced outcome;
   Py_BEGIN_ALLOW_THREADS
-  outcome = orvparam::replace_file(path, bytes, force != 0, error);
+  outcome = orv::authoring::replace_file(path, bytes, force != 0, error);
   Py_END_ALLOW_THREADS
-  if (outcome == orvparam::Replaced::kYes) Py_RETURN_NONE;
-  if (outcome != orvparam::Replaced::kFailed) {
-    const std::string message =
-        error + orvparam::refusal_advice(outcome, {"force=True", "force", "dir="});
+  if (outcome == orv::authoring::Replaced::kYes) Py_RETURN_NONE;
+  if (outcome != orv::authoring::Replaced::kFailed) {
+    const std::string message = error + refusal_advice(outcome);
     PyErr_SetString(PyExc_PermissionError, message.c_str());
     return nullptr;
   }
@@ -141,19 +182,19 @@ PyObject* inspect(PyObject*, PyObject* args) {
   const char* path;
   if (!PyArg_ParseTuple(args, "is", &index, &path) || !valid_index(index)) return nullptr;
   bool opened;
-  orvparam::Inspection report;
+  orv::authoring::Inspection report;
   Py_BEGIN_ALLOW_THREADS
   {
     orv::rec::ParamFile file(path);
     opened = file.is_open();
     orv::rec::TextStream stream(opened ? &orv::rec::ParamFile::read : nullptr, &file);
-    report = orvparam::inspect(stream, orvparam::build_scramble(index));
+    report = orv::authoring::inspect(stream, orv::authoring::build_scramble(index));
   }
   Py_END_ALLOW_THREADS
   PyObject* lines = PyList_New(orv::rec::kLineCount);
   if (lines == nullptr) return nullptr;
   for (int n = 0; n < orv::rec::kLineCount; ++n) {
-    const orvparam::LineReport& line = report.lines[static_cast<std::size_t>(n)];
+    const orv::authoring::LineReport& line = report.lines[static_cast<std::size_t>(n)];
     PyObject* item =
         Py_BuildValue("(iNN)", line.result, string_list(line.problems), string_list(line.notes));
     if (item == nullptr) {
@@ -165,18 +206,84 @@ PyObject* inspect(PyObject*, PyObject* args) {
   return Py_BuildValue("(ONN)", opened ? Py_True : Py_False, lines, string_list(report.file_notes));
 }
 
+// TEXT as UTF-8 bytes, with the bytes of a file name that are not UTF-8 as they were
+// (surrogateescape, as os.fsdecode leaves them); false with an exception set.
+bool utf8_of(PyObject* text, std::string& out) {
+  PyObject* bytes = PyUnicode_AsEncodedString(text, "utf-8", "surrogateescape");
+  if (bytes == nullptr) return false;
+  out.assign(PyBytes_AS_STRING(bytes), static_cast<std::size_t>(PyBytes_GET_SIZE(bytes)));
+  Py_DECREF(bytes);
+  return true;
+}
+
+// The strings of the sequence SEQ into OUT; false with an exception set.
+bool strings_of(PyObject* seq, std::vector<std::string>& out) {
+  PyObject* fast = PySequence_Fast(seq, "expected a sequence of str");
+  if (fast == nullptr) return false;
+  bool ok = true;
+  for (Py_ssize_t i = 0; ok && i < PySequence_Fast_GET_SIZE(fast); ++i) {
+    std::string item;
+    ok = utf8_of(PySequence_Fast_GET_ITEM(fast, i), item);
+    if (ok) out.push_back(std::move(item));
+  }
+  Py_DECREF(fast);
+  return ok;
+}
+
+// show_text(export, path, error, lines, notes) -> str: what orvparam show prints for a
+// report, from the fields of an orv.rec.Report (LINES eight objects with .result,
+// .problems and .notes), without the last line end.
+PyObject* show_text(PyObject*, PyObject* args) {
+  PyObject *name_text, *path_text, *error_text, *lines, *notes;
+  if (!PyArg_ParseTuple(args, "UUUOO", &name_text, &path_text, &error_text, &lines, &notes)) {
+    return nullptr;
+  }
+  std::string name, path, error;
+  orv::authoring::Inspection report;
+  if (!utf8_of(name_text, name) || !utf8_of(path_text, path) || !utf8_of(error_text, error) ||
+      !strings_of(notes, report.file_notes)) {
+    return nullptr;
+  }
+  if (PySequence_Size(lines) != orv::rec::kLineCount) {
+    if (!PyErr_Occurred()) PyErr_SetString(PyExc_ValueError, "a report has eight lines");
+    return nullptr;
+  }
+  for (int n = 0; n < orv::rec::kLineCount; ++n) {
+    orv::authoring::LineReport& out = report.lines[static_cast<std::size_t>(n)];
+    PyObject* line = PySequence_GetItem(lines, n);
+    if (line == nullptr) return nullptr;
+    PyObject* result = PyObject_GetAttrString(line, "result");
+    PyObject* problems = PyObject_GetAttrString(line, "problems");
+    PyObject* line_notes = PyObject_GetAttrString(line, "notes");
+    bool ok = result != nullptr && problems != nullptr && line_notes != nullptr;
+    if (ok) {
+      out.result = static_cast<std::int32_t>(PyLong_AsLong(result));
+      ok = !PyErr_Occurred() && strings_of(problems, out.problems) &&
+           strings_of(line_notes, out.notes);
+    }
+    Py_XDECREF(result);
+    Py_XDECREF(problems);
+    Py_XDECREF(line_notes);
+    Py_DECREF(line);
+    if (!ok) return nullptr;
+  }
+  std::string text = orv::authoring::show_text(name, path, error, report);
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "surrogateescape");
+}
+
 // A path's problem as (fault, text, errno), the fault "" when there is none, else
 // "no_folder", "no_file", "wrong_type" or "other": the tool's texts, the kind for the
 // advice, and for "other" the system's error (0 if none), from which orv.rec chooses the
 // exception (PermissionError for EACCES).
-PyObject* path_problem(const orvparam::PathProblem& problem) {
+PyObject* path_problem(const orv::authoring::PathProblem& problem) {
   const char* fault = "";
   switch (problem.fault) {
-    case orvparam::PathFault::kNone: break;
-    case orvparam::PathFault::kNoFolder: fault = "no_folder"; break;
-    case orvparam::PathFault::kNoFile: fault = "no_file"; break;
-    case orvparam::PathFault::kWrongType: fault = "wrong_type"; break;
-    case orvparam::PathFault::kOther: fault = "other"; break;
+    case orv::authoring::PathFault::kNone: break;
+    case orv::authoring::PathFault::kNoFolder: fault = "no_folder"; break;
+    case orv::authoring::PathFault::kNoFile: fault = "no_file"; break;
+    case orv::authoring::PathFault::kWrongType: fault = "wrong_type"; break;
+    case orv::authoring::PathFault::kOther: fault = "other"; break;
   }
   return Py_BuildValue("(ssi)", fault, problem.text.c_str(), problem.error_number);
 }
@@ -185,7 +292,7 @@ PyObject* path_problem(const orvparam::PathProblem& problem) {
 PyObject* check_folder(PyObject*, PyObject* args) {
   const char* dir;
   if (!PyArg_ParseTuple(args, "s", &dir)) return nullptr;
-  return path_problem(orvparam::check_folder(dir));
+  return path_problem(orv::authoring::check_folder(dir));
 }
 
 // why_not_open(path, folder) -> (fault, text, errno): why the library's open of PATH failed;
@@ -194,14 +301,14 @@ PyObject* why_not_open(PyObject*, PyObject* args) {
   const char* path;
   const char* folder;
   if (!PyArg_ParseTuple(args, "ss", &path, &folder)) return nullptr;
-  return path_problem(orvparam::why_not_open(path, folder));
+  return path_problem(orv::authoring::why_not_open(path, folder));
 }
 
 PyObject* param_path(PyObject*, PyObject* args) {
   int index;
   const char* dir;
   if (!PyArg_ParseTuple(args, "is", &index, &dir) || !valid_index(index)) return nullptr;
-  const std::string path = orvparam::param_path(dir, index);
+  const std::string path = orv::authoring::param_path(dir, index);
   return PyUnicode_DecodeFSDefaultAndSize(path.data(), static_cast<Py_ssize_t>(path.size()));
 }
 
@@ -210,7 +317,7 @@ PyObject* export_index(PyObject*, PyObject* arg) {
   const char* name = PyUnicode_AsUTF8AndSize(arg, &size);
   if (name == nullptr) return nullptr;
   const std::optional<int> index =
-      orvparam::export_index(std::string_view(name, static_cast<std::size_t>(size)));
+      orv::authoring::export_index(std::string_view(name, static_cast<std::size_t>(size)));
   if (!index) Py_RETURN_NONE;
   return PyLong_FromLong(*index);
 }
@@ -222,10 +329,10 @@ PyObject* accepts(PyObject*, PyObject* arg) {
 }
 
 PyMethodDef kMethods[] = {
-    {"recover", recover, METH_VARARGS, "recover(index, lines, codes, out)"},
     {"build", build, METH_VARARGS, "build(index, results) -> bytes"},
     {"replace", replace, METH_VARARGS, "replace(path, data, force)"},
     {"inspect", inspect, METH_VARARGS, "inspect(index, path)"},
+    {"show_text", show_text, METH_VARARGS, "show_text(export, path, error, lines, notes) -> str"},
     {"check_folder", check_folder, METH_VARARGS, "check_folder(dir) -> (fault, text, errno)"},
     {"why_not_open", why_not_open, METH_VARARGS,
      "why_not_open(path, folder) -> (fault, text, errno)"},
@@ -249,8 +356,19 @@ PyModuleDef kModule = {PyModuleDef_HEAD_INIT,
 }  // namespace
 
 PyMODINIT_FUNC PyInit__rec() {
+  import_array();
+  import_umath();
   PyObject* m = PyModule_Create(&kModule);
   if (m == nullptr) return nullptr;
+  PyObject* ufuncs = PyDict_New();
+  const bool ok = ufuncs != nullptr && [&]<std::size_t... I>(std::index_sequence<I...>) {
+    return (add_row<I>(ufuncs) && ...);
+  }(std::make_index_sequence<std::size(orv::rec::kExports)>{});
+  if (!ok || PyModule_AddObject(m, "ufuncs", ufuncs) < 0) {
+    Py_XDECREF(ufuncs);
+    Py_DECREF(m);
+    return nullptr;
+  }
   if (PyModule_AddStringConstant(m, "param_dir", orv::rec::kParamDir) < 0 ||
       PyModule_AddIntConstant(m, "line_count", orv::rec::kLineCount) < 0 ||
       PyModule_AddStringConstant(m, "version", ORV_VERSION) < 0 ||

@@ -50,3 +50,18 @@ def case_rows(config):
         arrow = words.index("->")
         rows.append((where, name, [int(w, 16) for w in words[:arrow]], int(words[arrow + 1], 16)))
     return rows
+
+
+def _loop_copies():
+    from orv import _sig
+    return _sig.loop_copies
+
+
+@pytest.fixture(params=_loop_copies())
+def loop_copy(request):
+    """Each copy of the ufunc loops this processor runs (baseline, avx2, avx512), in turn."""
+    from orv import _sig
+    before = _sig.loops()
+    _sig.use_loops(request.param)
+    yield request.param
+    _sig.use_loops(before)

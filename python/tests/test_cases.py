@@ -1,7 +1,8 @@
 """Every row of the signal case files (docs/cases.md) through the ufuncs, bit for bit: one
 call per row, and every row of an export at once as arrays, float32 and float64, with the
 code per element and broadcast, in each floating-point state of the calling thread, which
-each call must leave as it found it. WEP has no ufunc; its rows are left out."""
+each call must leave as it found it, through every copy of the loops the processor runs. WEP
+has no ufunc; its rows are left out."""
 import numpy as np
 import pytest
 
@@ -56,7 +57,7 @@ def test_case_row(case):
 
 
 @pytest.mark.parametrize("fp", [None] + list(STATES))
-def test_cases_as_arrays(batch, fp, sig_code):
+def test_cases_as_arrays(batch, fp, sig_code, loop_copy):
     row = batch[0].row
     ufunc = getattr(orv.sig, row.name)
     columns = [np.array([c.args[j] for c in batch]) for j in range(len(row.slots))]

@@ -1,7 +1,8 @@
 """The ufuncs against the library itself, loaded with ctypes and called once per element:
 the same bits for random single bit patterns, round numbers, prices and the special values,
-through every kind of loop (float32, float64, strided, code per element and broadcast) and
-from a thread in a changed floating-point state. Signalling NaNs are made quiet first: a
+through every kind of loop (float32, float64, int64, strided, code per element and
+broadcast), through every copy of the loops the processor runs, and from a thread in a
+changed floating-point state. Signalling NaNs are made quiet first: a
 Python number cannot carry one through ctypes."""
 import ctypes
 
@@ -42,7 +43,7 @@ def integers(rng, n):
 
 
 @pytest.mark.parametrize("name", sig.EXPORTS)
-def test_same_bits_as_the_library(name, library, sig_code):
+def test_same_bits_as_the_library(name, library, sig_code, loop_copy):
     row = next(r for r in sig.TABLE if r.name == name)
     rng = np.random.default_rng(sum(map(ord, name)))
     fn = getattr(library, name)
@@ -62,15 +63,36 @@ def test_same_bits_as_the_library(name, library, sig_code):
     with np.errstate(invalid="ignore"):
         wide = [a.astype(np.float64) if a.dtype == np.float32 else a for a in args]
     strided = [np.repeat(a, 2)[::2] for a in args]
+    int64 = [a.astype(np.int64) if a.dtype == np.int32 else a for a in args]
     own = codes.view(np.uint32) == np.float32(sig_code).view(np.uint32)
     fp = "everything_changed" if "everything_changed" in STATES else "rounding_up"
     for how, call, expected in [
         ("float32", lambda: ufunc(*args, codes), want),
         ("float64", lambda: ufunc(*wide, codes.astype(np.float64)), want),
         ("strided", lambda: ufunc(*strided, np.repeat(codes, 2)[::2]), want),
+        ("int64", lambda: ufunc(*int64, codes), want),
         ("broadcast code", lambda: ufunc(*[a[own] for a in args], np.float32(sig_code)), want[own]),
     ]:
         for where in (None, fp):
             with state(where):
                 got = call()
             assert got.tobytes() == expected.tobytes(), f"{how} in state {where}"
+
+
+def test_the_copy_of_the_loops_is_chosen_at_import_or_forced(source_dir):
+    """The best copy the processor runs by default; ORV_LOOPS forces one, and a name the
+    build lacks or the processor cannot run stops the import with what it can run."""
+    import os
+    import subprocess
+    import sys
+    from orv import _sig
+    assert _sig.loops() == _sig.loop_copies[-1] and _sig.loop_copies[0] == "baseline"
+    show = "import orv; print(orv._sig.loops(), orv.settings['loops'])"
+    for name in _sig.loop_copies:
+        done = subprocess.run([sys.executable, "-c", show], env={**os.environ, "ORV_LOOPS": name},
+                              capture_output=True, text=True, timeout=60)
+        assert done.stdout.split() == [name, name], done.stderr
+    done = subprocess.run([sys.executable, "-c", show], env={**os.environ, "ORV_LOOPS": "sse9"},
+                          capture_output=True, text=True, timeout=60)
+    assert done.returncode != 0 and "ImportError: ORV_LOOPS=sse9" in done.stderr
+    assert "baseline" in done.stderr

@@ -50,6 +50,55 @@ def test_round_trip_and_per_call_reading(folder, rec_code):
     assert rec.RECOVER21(1, rec_code) == rec.show("RECOVER21").results[0]
 
 
+def test_exports_are_ufuncs(folder, rec_code):
+    rec.write("RECOVER23", RESULTS)
+    lines = np.arange(1, 9)
+    want = np.array(RESULTS, np.int32)
+    out = np.full(8, 7, np.int32)
+    assert rec.RECOVER23(lines, rec_code, out=out) is out and out.tolist() == RESULTS
+    mask = lines % 2 == 0
+    out = np.full(8, 7, np.int32)
+    rec.RECOVER23(lines, np.float32(rec_code), out=out, where=mask)
+    assert out.tolist() == np.where(mask, want, 7).tolist()
+    pd = pytest.importorskip("pandas")
+    series = pd.Series(lines, index=pd.date_range("2026-01-05", periods=8))
+    got = rec.RECOVER23(series, rec_code)
+    assert isinstance(got, pd.Series) and got.index.equals(series.index)
+    assert got.tolist() == RESULTS
+    xr = pytest.importorskip("xarray")
+    array = xr.DataArray(lines.reshape(2, 4), dims=("a", "b"), coords={"a": [10, 20]})
+    got = rec.RECOVER23(array, rec_code)
+    assert isinstance(got, xr.DataArray) and got.dims == ("a", "b") and got.coords["a"].values.tolist() == [10, 20]
+    da = pytest.importorskip("dask.array")
+    lazy = rec.RECOVER23(da.from_array(lines, chunks=3), rec_code)
+    assert isinstance(lazy, da.Array)
+    assert lazy.compute(scheduler="synchronous").tolist() == RESULTS
+
+
+def test_a_long_call_is_interrupted_between_elements(folder, rec_code):
+    """A signal handler's exception ends the call: the elements after it are not read."""
+    import signal
+
+    class Stop(Exception):
+        pass
+
+    def stop(signum, frame):
+        raise Stop
+
+    rec.write("RECOVER24", RESULTS)
+    lines = np.ones(2_000_000, np.int32)  # seconds of file reads
+    out = np.full(lines.shape, -1, np.int32)
+    previous = signal.signal(signal.SIGALRM, stop)
+    try:
+        signal.setitimer(signal.ITIMER_REAL, 0.2)
+        with pytest.raises(Stop):
+            rec.RECOVER24(lines, rec_code, out=out)
+    finally:
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.signal(signal.SIGALRM, previous)
+    assert out[0] == RESULTS[0] and out[-1] == -1
+
+
 def test_write_keeps_the_link(folder):
     real = folder / "real.dat"
     real.write_bytes(b"")

@@ -5,6 +5,7 @@ import threading
 import time
 
 import numpy as np
+import pytest
 
 from fp_state import STATES, state
 from orv import sig
@@ -35,13 +36,23 @@ def test_threads_in_every_state_give_the_same_bits(sig_code):
     assert all(r == want for r in results.values())
 
 
-def test_a_loop_releases_the_gil(sig_code):
-    big = [np.resize(a, 20_000_000) for a in ARGS[:4]]
+BIG = 20_000_000
+LONG_CALLS = {
+    "float32": (sig.BENTRY, lambda: [np.resize(a, BIG) for a in ARGS[:4]]),
+    # int64, NumPy's default integer, is narrowed inside the loop, without the GIL too.
+    "int64": (sig.ORVMRO_D, lambda: [np.resize(np.arange(1000), BIG)] * 5),
+}
+
+
+@pytest.mark.parametrize("name", LONG_CALLS)
+def test_a_loop_releases_the_gil(name, sig_code):
+    ufunc, make = LONG_CALLS[name]
+    args = make()
     span = {}
 
     def work():
         span["start"] = time.perf_counter()
-        sig.BENTRY(*big, sig_code)
+        ufunc(*args, sig_code)
         span["end"] = time.perf_counter()
 
     stamps = []

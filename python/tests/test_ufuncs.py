@@ -7,6 +7,7 @@ import pytest
 
 from orv import sig
 
+NUMPY2 = np.lib.NumpyVersion(np.__version__) >= "2.0.0"
 rng = np.random.default_rng(7)
 A = rng.uniform(80, 120, size=(4, 6)).astype(np.float32)
 B = np.float32(100) + np.zeros(6, np.float32)
@@ -79,6 +80,51 @@ def test_result_types_and_codes(sig_code):
     assert sig.accepts(sig_code) and not sig.accepts(sig_code + 1)
 
 
+F4, F8, I4, I8 = (np.dtype(t) for t in ("f4", "f8", "i4", "i8"))
+PLACED = [
+    # ufunc, operand types, the loop's types: each operand placed on its own, so a float64
+    # beside float32 arrays leaves them float32, and only the wide slot is narrowed in the loop
+    (sig.BS105, (F4, F4, F8, F4, F4), (F4, F4, F8, F4, F4, F8)),
+    (sig.SUMOF, (np.dtype("i2"), np.dtype("f2"), F8), (F4, F4, F8, F8)),
+    (sig.SUMOF, (np.dtype("u4"), I8, F4), (F8, F8, F4, F8)),
+    (sig.ORVMRO_D, (I8, I4, np.dtype("u4"), np.dtype("i1"), np.dtype("?"), F4), (I8, I4, I8, I4, I4, F4, I4)),
+    (sig.ORVVTD, (I4, F4, F4, F4, F4, I8, I8, F8), (I4, F4, F4, F4, F4, I8, I8, F8, F8)),
+]
+
+
+@pytest.mark.parametrize("ufunc, given, loop", PLACED)
+def test_each_operand_keeps_its_loop_type(ufunc, given, loop):
+    assert ufunc.resolve_dtypes(given + (None,)) == loop
+
+
+def test_dtype_and_signature_name_loops(sig_code):
+    plain = sig.SUMOF(A, 0.1, sig_code)
+    same_bits(sig.SUMOF(A, 0.1, sig_code, dtype=np.float64), plain)
+    same_bits(sig.SUMOF(A, 0.1, np.float32(sig_code), signature=("f4", "f8", "f4", "f8")), plain)
+    same_bits(sig.SUMOF(A, 0.1, sig_code, signature=(None, "f8", None, None)), plain)
+    # The integer slots: int64 named for one of them.
+    same_bits(sig.ORVMRO_D(1, 2, 3, 4, 5, sig_code, signature=("i8", None, None, None, None, None, None)),
+              sig.ORVMRO_D(1, 2, 3, 4, 5, sig_code))
+
+
+REFUSED_LOOPS = [
+    # keyword arguments naming a loop the ufunc does not have, words the message must hold
+    (sig.SUMOF, {"dtype": np.float32}, ["SUMOF", "the result", "float32", "float64"]),
+    (sig.SIG101, {"dtype": np.float64}, ["SIG101", "the result", "float64", "int32"]),
+    (sig.SUMOF, {"signature": ("i4", None, None, None)}, ["SUMOF", "p1", "int32", "float32 and float64"]),
+    (sig.ORVMRO_D, {"signature": (None, "f8") + (None,) * 5}, ["ORVMRO_D", "p2", "float64", "int32 and int64"]),
+]
+
+
+@pytest.mark.parametrize("ufunc, keywords, words", REFUSED_LOOPS)
+def test_dtype_and_signature_without_a_loop_are_refused(ufunc, keywords, words, sig_code):
+    args = [1] * (ufunc.nin - 1) + [sig_code]
+    with pytest.raises(TypeError) as caught:
+        ufunc(*args, **keywords)
+    for word in words:
+        assert word in str(caught.value)
+
+
 def test_pandas_and_xarray_keep_their_labels(sig_code):
     pd = pytest.importorskip("pandas")
     frame = pd.DataFrame({"close": A[0], "mid": B}, index=pd.date_range("2026-01-05", periods=6))
@@ -87,6 +133,10 @@ def test_pandas_and_xarray_keep_their_labels(sig_code):
     got = sig.SIG101(frame["close"], frame["mid"].to_numpy(), 13, sig_code)
     assert isinstance(got, pd.Series) and got.index.equals(frame.index)
     same_bits(got.to_numpy(), sig.SIG101(A[0], B, 13, sig_code))
+    if int(pd.__version__.split(".")[0]) >= 2:  # pandas 2 aligns any number of Series
+        got = sig.SIG101(frame["close"], frame["mid"], 13, sig_code)
+        assert isinstance(got, pd.Series) and got.index.equals(frame.index)
+        same_bits(got.to_numpy(), sig.SIG101(A[0], B, 13, sig_code))
     both = sig.SUMOF(frame, 1, sig_code)
     assert isinstance(both, pd.DataFrame) and both.columns.equals(frame.columns)
     xr = pytest.importorskip("xarray")
@@ -101,8 +151,8 @@ BAD = [
     (lambda c: sig.ORVMRO_D(np.array([1, 2**40]), 1, 1, 1, 1, c), OverflowError, ["ORVMRO_D", "p1", "1099511627776"]),
     (lambda c: sig.ORVMRO_D(1, 2**40, 1, 1, 1, c), OverflowError, ["ORVMRO_D", "p2"]),
     (lambda c: sig.ORVMRO_D(1, 1, -2**31 - 1, 1, 1, c), OverflowError, ["p3"]),
-    (lambda c: sig.ORVMRO_D(1, 1, 1, 2**70, 1, c), OverflowError, ["ORVMRO_D", "p4"]),
-    (lambda c: sig.SUMOF(2**70, 0, c), OverflowError, ["SUMOF", "p1", "integer too large"]),
+    # A Python int beyond 64 bits: NumPy 2 converts it for the loop and says so itself.
+    (lambda c: sig.ORVMRO_D(1, 1, 1, 2**70, 1, c), OverflowError, ["Python int"] if NUMPY2 else ["ORVMRO_D", "p4"]),
     (lambda c: sig.ORVMRO_D(np.uint64([1]), 1, 1, 1, 1, c), TypeError, ["ORVMRO_D", "p1", "uint64"]),
     (lambda c: sig.ORVMRO_D(1.5, 1, 1, 1, 1, c), TypeError, ["ORVMRO_D", "p1", "int32"]),
     (lambda c: sig.SUMOF(np.array([1, 2], dtype=object), 1, c), TypeError, ["SUMOF", "p1", "object", "float32"]),
@@ -110,6 +160,14 @@ BAD = [
     (lambda c: sig.SIG101(1, 1, np.array([1j]), c), TypeError, ["SIG101", "p3", "complex128"]),
     (lambda c: sig.DIFF(1, 1, np.datetime64("2026-01-01")), TypeError, ["DIFF", "code"]),
 ]
+
+
+def test_a_python_int_beyond_64_bits_in_a_single_slot(sig_code):
+    if NUMPY2:  # converted through float64, as an int64 is
+        same_bits(sig.SUMOF(2**70, 0, sig_code), np.float64(2.0**70))
+    else:
+        with pytest.raises(OverflowError, match="SUMOF: argument p1 .*integer too large"):
+            sig.SUMOF(2**70, 0, sig_code)
 
 
 @pytest.mark.parametrize("call, error, words", BAD)

@@ -70,7 +70,7 @@ class Library : public ::testing::Test {
   void TearDown() override { SetUp(); }
 
   static std::string path(int index) {
-    return orvparam::param_path(ORVREC32_TEST_PARAM_DIR, index);
+    return orv::authoring::param_path(ORVREC32_TEST_PARAM_DIR, index);
   }
   static void write_bytes(int index, const std::string& bytes) {
     std::ofstream(path(index), std::ios::binary | std::ios::trunc) << bytes;
@@ -179,11 +179,11 @@ TEST_F(Library, AChangeShowsInTheNextCall) {
 }
 
 TEST_F(Library, ReadsBackWhatTheToolWrites) {
-  const orvparam::Results results{kMin, kMax, -1, 0, 1, -999999, 999999, 2000000000};
+  const orv::authoring::Results results{kMin, kMax, -1, 0, 1, -999999, 999999, 2000000000};
   for (int i = 0; i < 4; ++i) {
     std::string bytes, error;
-    ASSERT_TRUE(orvparam::build_file(results, orvparam::build_scramble(i), bytes, error)) << error;
-    ASSERT_EQ(orvparam::replace_file(path(i), bytes, false, error), orvparam::Replaced::kYes)
+    ASSERT_TRUE(orv::authoring::build_file(results, orv::authoring::build_scramble(i), bytes, error)) << error;
+    ASSERT_EQ(orv::authoring::replace_file(path(i), bytes, false, error), orv::authoring::Replaced::kYes)
         << error;
     for (int n = 0; n < 8; ++n) EXPECT_EQ(call(i, n + 1), results[static_cast<std::size_t>(n)]);
   }
@@ -193,12 +193,12 @@ TEST_F(Library, ReadsBackWhatTheToolWrites) {
 // sees the old file or the new one whole. The two files differ in every line and in the
 // length of every line, so a mix of the two gives a third value.
 TEST_F(Library, ConcurrentCallsSeeTheOldFileOrTheNew) {
-  const orvparam::Results a{1, 22, 333, 4444, 55555, 666666, 7777777, 88888888};
-  const orvparam::Results b{-987654321, 87654321, -7654321, 654321, -54321, 4321, -321, 21};
+  const orv::authoring::Results a{1, 22, 333, 4444, 55555, 666666, 7777777, 88888888};
+  const orv::authoring::Results b{-987654321, 87654321, -7654321, 654321, -54321, 4321, -321, 21};
   std::string bytes_a, bytes_b, error;
-  ASSERT_TRUE(orvparam::build_file(a, orvparam::build_scramble(1), bytes_a, error));
-  ASSERT_TRUE(orvparam::build_file(b, orvparam::build_scramble(1), bytes_b, error));
-  ASSERT_EQ(orvparam::replace_file(path(1), bytes_a, false, error), orvparam::Replaced::kYes)
+  ASSERT_TRUE(orv::authoring::build_file(a, orv::authoring::build_scramble(1), bytes_a, error));
+  ASSERT_TRUE(orv::authoring::build_file(b, orv::authoring::build_scramble(1), bytes_b, error));
+  ASSERT_EQ(orv::authoring::replace_file(path(1), bytes_a, false, error), orv::authoring::Replaced::kYes)
       << error;
 
   std::atomic<bool> stop{false};
@@ -221,7 +221,7 @@ TEST_F(Library, ConcurrentCallsSeeTheOldFileOrTheNew) {
   }
   std::string writer_error;
   for (int round = 0; round < 300 && writer_error.empty(); ++round) {
-    orvparam::replace_file(path(1), round % 2 ? bytes_a : bytes_b, false, writer_error);
+    orv::authoring::replace_file(path(1), round % 2 ? bytes_a : bytes_b, false, writer_error);
   }
   stop.store(true);
   for (std::thread& r : readers) r.join();

@@ -10,9 +10,9 @@
 
 namespace {
 
-using orvparam::Inspection;
-using orvparam::Results;
-using orvparam::Scramble;
+using orv::authoring::Inspection;
+using orv::authoring::Results;
+using orv::authoring::Scramble;
 
 const Scramble kScramble{200, 7, {100001, 200002, 300003, 400004, 500005, 600006, 700007, 800008}};
 const Results kResults{1,
@@ -27,12 +27,12 @@ const Results kResults{1,
 Inspection inspect_bytes(const std::string& bytes) {
   MemorySource source{bytes};
   orv::rec::TextStream stream(&MemorySource::read, &source);
-  return orvparam::inspect(stream, kScramble);
+  return orv::authoring::inspect(stream, kScramble);
 }
 
 std::string built() {
   std::string bytes, error;
-  EXPECT_TRUE(orvparam::build_file(kResults, kScramble, bytes, error)) << error;
+  EXPECT_TRUE(orv::authoring::build_file(kResults, kScramble, bytes, error)) << error;
   return bytes;
 }
 
@@ -127,13 +127,13 @@ TEST(Inspect, ReportsWrapsAsNotes) {
 }
 
 TEST(ExportNames, OnlyTheFourRecoveryExports) {
-  EXPECT_EQ(orvparam::export_index("RECOVER21"), 0);
-  EXPECT_EQ(orvparam::export_index("recover24"), 3);
+  EXPECT_EQ(orv::authoring::export_index("RECOVER21"), 0);
+  EXPECT_EQ(orv::authoring::export_index("recover24"), 3);
   for (const char* bad : {"RECOVER20", "RECOVER25", "RECOVER2", "RECOVER211", "WEP", ""}) {
-    EXPECT_FALSE(orvparam::export_index(bad)) << bad;
+    EXPECT_FALSE(orv::authoring::export_index(bad)) << bad;
   }
-  EXPECT_EQ(orvparam::param_path("d/", 1), "d/scanfu22.dat");
-  EXPECT_EQ(orvparam::param_path("d", 3).size(), std::string("d/scanfu24.dat").size());
+  EXPECT_EQ(orv::authoring::param_path("d/", 1), "d/scanfu22.dat");
+  EXPECT_EQ(orv::authoring::param_path("d", 3).size(), std::string("d/scanfu24.dat").size());
 }
 
 }  // namespace

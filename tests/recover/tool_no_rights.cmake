@@ -1,8 +1,10 @@
-# orvparam where the user lacks the rights. DIR/locked/ holds a file and may not be written:
+# orvparam where the user lacks the rights, and where others may write. DIR/locked/ holds a file and may not be written:
 # write is refused with the folder named and --dir suggested, --force or not, and never
 # with a hint that --force would help; DIR/secret.dat may not be read: show gives the
 # system's reason; in a sticky folder another user's file is refused with the owner named
-# as the one who may replace it. Root may do all of it, so as root the tool runs as nobody.
+# as the one who may replace it, and a write there notes the folder open to all; links
+# that nobody plants there are refused when root writes. Root may do all the rest, so as
+# root the tool runs as nobody.
 # The rights come back before the script ends, failed or not, so that the build tree can
 # be removed; and before it starts, after a run that was killed.
 function(give_back_rights)
@@ -81,7 +83,38 @@ if(as_user)
   file(WRITE ${DIR}/sticky/scanfu21.dat "x\n")
   execute_process(COMMAND chmod 1777 ${DIR}/sticky)
   expect_refused_write(${DIR}/sticky "[^\n]*sticky/scanfu21.dat belongs to another user, and its folder [^\n]*sticky/ has the sticky bit \\(mode 1777\\), where only a file's owner may replace it, --force or not; nothing was written \\(ask its owner to replace or remove it, or name another folder with --dir\\)")
+  expect(0 "^wrote [^\n]*sticky/scanfu22.dat\nnote: the folder [^\n]*sticky/ is writable by all users \\(mode 1777\\)" write RECOVER22 1 2 3 4 5 6 7 8 --dir ${DIR}/sticky)
+  expect(0 "note: the folder [^\n]*sticky/? is writable by all users" show RECOVER22 --dir ${DIR}/sticky)
 else()
   message("the sticky folder's row is left out: it needs another user's file, so root")
+endif()
+
+# The links another user plants in a sticky folder of all, as root sees them: one to a file
+# of root's, and one to where no file is yet. Root follows neither, and writes nothing.
+if(as_user AND uid STREQUAL "0")
+  file(MAKE_DIRECTORY ${DIR}/planted)
+  execute_process(COMMAND chmod 1777 ${DIR}/planted)
+  file(WRITE ${DIR}/roots.dat "x\n")
+  foreach(link IN ITEMS "scanfu23.dat>roots.dat" "scanfu24.dat>made-by-root.dat")
+    string(REPLACE ">" ";" link "${link}")
+    list(GET link 0 name)
+    list(GET link 1 target)
+    execute_process(COMMAND ${as_user} ln -s ${DIR}/${target} ${DIR}/planted/${name}
+      RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      fail("nobody cannot make a link in ${DIR}/planted")
+    endif()
+  endforeach()
+  set(as_user "")  # root writes
+  expect(1 "planted/scanfu23.dat is a symbolic link to [^\n]*roots.dat, owned by nobody \\(uid 65534\\), in the folder [^\n]*planted/ \\(mode 1777, owner root \\(uid 0\\)\\) that other users may write: such a link is followed only when it belongs to you or to the folder's owner; nothing was written \\(remove the link, or replace it with one of your own, or name another folder with --dir\\)"
+    write RECOVER23 1 2 3 4 5 6 7 8 --dir ${DIR}/planted)
+  expect(1 "planted/scanfu24.dat is a symbolic link to [^\n]*made-by-root.dat, owned by nobody"
+    write RECOVER24 1 2 3 4 5 6 7 8 --dir ${DIR}/planted --force)
+  file(READ ${DIR}/roots.dat kept)
+  if(NOT kept STREQUAL "x\n" OR EXISTS ${DIR}/made-by-root.dat)
+    fail("a write through a link that nobody planted reached its target")
+  endif()
+else()
+  message("the planted links' rows are left out: they need root, and another user to plant them")
 endif()
 give_back_rights()

@@ -1,7 +1,7 @@
 // Whatever stands at the parameter path, a recovery call returns, without blocking and
 // without crashing: anything that is not a regular file reads as a failed open (every line
 // empty), a symlink to a regular file reads that file, and very large files and endless
-// lines are read in one pass with no heap allocation.
+// lines are read in one pass, up to the read bound, with no heap allocation.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "orvrec32_settings.h"
 #include "param_path.h"
 #include "scramble.h"
+#include "text_stream.h"
 
 namespace {
 
@@ -218,36 +220,74 @@ TEST_F(BadFiles, SymlinkToARegularFileReadsTheFile) {
   EXPECT_EQ(out.results, kWritten);
 }
 
-// A first line of 16 MiB without a line end is read through once: line 1 keeps its first
-// 15 characters, and lines 2 to 8 after it still read right.
-TEST_F(BadFiles, HugeFirstLineIsReadThroughWithoutAllocating) {
-  const std::string rest = well_formed();
-  const std::string first = line_for(kWritten[0], 0);  // at most 15 characters
-  std::string long_line = first;
-  const auto zero = static_cast<char>(orv::rec::scrambled_digit(0, orv::rec::offset_of_line(0)));
-  long_line.resize(16u << 20, zero);
-  write_file(kParam, long_line + rest.substr(rest.find('\n')));
-  const Outcome out = call_in_child();
-  ASSERT_TRUE(out.finished) << out.why;
-  // The first 15 characters are FIRST and then zeros above it: the value is unchanged.
-  EXPECT_EQ(out.results, kWritten);
-  EXPECT_EQ(out.allocations, 0u);
-  // Each of the eight calls reads the file once, and no more.
-  EXPECT_GE(out.bytes_read, 8u * (16u << 20));
-  EXPECT_LE(out.bytes_read, 8u * ((16u << 20) + (1u << 16)));
+constexpr std::uint64_t kBound = orv::rec::TextStream::kReadLimit;
+constexpr std::uint64_t kSlack = 1u << 16;  // the process's other reads during the calls
+
+// A long first line is read through once, up to the read bound: line 1 keeps its first 15
+// characters, and lines 2 to 8 after it read right while they end within the bound; past
+// it the file ends, and they read as missing.
+TEST_F(BadFiles, HugeFirstLineIsReadThroughUpToTheBoundWithoutAllocating) {
+  const std::string rest = well_formed().substr(well_formed().find('\n'));
+  Results cut = failed_open();
+  cut[0] = kWritten[0];
+  const struct {
+    const char* name;
+    std::uint64_t length;  // of the whole file
+    Results results;
+  } cases[] = {
+      {"the whole file within the bound", kBound, kWritten},
+      {"a line of 16 MiB", 16u << 20, cut},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string long_line = line_for(kWritten[0], 0);  // at most 15 characters
+    const auto zero = static_cast<char>(orv::rec::scrambled_digit(0, orv::rec::offset_of_line(0)));
+    long_line.resize(c.length - rest.size(), zero);
+    write_file(kParam, long_line + rest);
+    const Outcome out = call_in_child();
+    ASSERT_TRUE(out.finished) << out.why;
+    // The first 15 characters are the line's and then zeros above it: the value is unchanged.
+    EXPECT_EQ(out.results, c.results);
+    EXPECT_EQ(out.allocations, 0u);
+    // Each of the eight calls reads the file once, up to the bound, and no more.
+    EXPECT_GE(out.bytes_read, 8 * std::min<std::uint64_t>(c.length, kBound));
+    EXPECT_LE(out.bytes_read, 8 * (kBound + kSlack));
+  }
 }
 
-// A file that is one endless line (16 MiB, almost all NUL bytes, sparse): line 1 decodes
-// its characters before the first NUL, lines 2 to 8 are empty.
-TEST_F(BadFiles, EndlessLineEndsAtTheEndOfTheFile) {
-  write_file(kParam, line_for(kWritten[0], 0));
-  fs::resize_file(kParam, 16u << 20);
-  const Outcome out = call_in_child();
-  ASSERT_TRUE(out.finished) << out.why;
-  Results want = failed_open();
-  want[0] = kWritten[0];
-  EXPECT_EQ(out.results, want);
-  EXPECT_EQ(out.allocations, 0u);
+// What never ends within the bound holds no call for long: a file that is one endless line
+// (1 GiB, sparse, almost all NUL bytes), where line 1 decodes its characters before the
+// first NUL and lines 2 to 8 are empty, and a /proc file that describes the whole address
+// space.
+TEST_F(BadFiles, EndlessFilesEndAtTheReadBound) {
+  const struct {
+    const char* name;
+    std::function<void()> make;
+    bool check_results;
+  } cases[] = {
+      {"sparse file of 1 GiB",
+       [] {
+         write_file(kParam, line_for(kWritten[0], 0));
+         fs::resize_file(kParam, std::uintmax_t{1} << 30);
+       },
+       true},
+      {"link to /proc/self/pagemap", [] { fs::create_symlink("/proc/self/pagemap", kParam); },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clear_path();
+    c.make();
+    const Outcome out = call_in_child(20);
+    ASSERT_TRUE(out.finished) << out.why;
+    EXPECT_EQ(out.allocations, 0u);
+    EXPECT_LE(out.bytes_read, 8 * (kBound + kSlack));
+    if (c.check_results) {
+      Results want = failed_open();
+      want[0] = kWritten[0];
+      EXPECT_EQ(out.results, want);
+    }
+  }
 }
 
 // Eight short lines followed by 1 GiB (sparse): a call reads no further than it must.
@@ -258,7 +298,7 @@ TEST_F(BadFiles, HugeTailAfterTheEighthLineIsNeverRead) {
   ASSERT_TRUE(out.finished) << out.why;
   EXPECT_EQ(out.results, kWritten);
   EXPECT_EQ(out.allocations, 0u);
-  EXPECT_LE(out.bytes_read, 8u * (1u << 16));
+  EXPECT_LE(out.bytes_read, 8 * kSlack);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "int32_text.h"
 #include "numbers.h"
+#include "orv/signature_text.h"
 #include "trap_report.h"
 
 namespace orvcall {
@@ -108,20 +109,6 @@ bool same_bits(const Value& a, const Value& b) {
   return std::bit_cast<std::uint64_t>(a.floating) == std::bit_cast<std::uint64_t>(b.floating);
 }
 
-std::string describe(const orv::ExportEntry& entry) {
-  std::string out(entry.name);
-  out += '(';
-  for (std::size_t j = 0; j < entry.args.size(); ++j) {
-    if (j != 0) out += ", ";
-    out += orv::slot_name(entry.args[j]);
-  }
-  out += ") -> ";
-  out += entry.result == orv::ResultKind::kFloating ? "floating" : "integer";
-  if (entry.has_code()) {
-    out += ", refused: ";
-    out += std::to_string(static_cast<long long>(entry.refusal));  // always a whole number
-  }
-  return out;
-}
+std::string describe(const orv::ExportEntry& entry) { return orv::signature_text(entry); }
 
 }  // namespace orvcall

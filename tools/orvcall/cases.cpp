@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "call.h"
+#include "file_kind.h"
 
 namespace orvcall {
 namespace {
@@ -82,14 +83,7 @@ bool read_case(const LibraryTable& table, const std::string& text, Case& out, st
 }
 
 bool read_case_lines(const std::string& path, std::vector<CaseLine>& lines, std::string* why) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(std::filesystem::path(path), ec);
-  std::string problem;
-  if (std::filesystem::is_directory(status)) {
-    problem = "it is a folder";
-  } else if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
-    problem = "it is not a regular file";  // not opened: a FIFO would block
-  }
+  std::string problem = not_a_regular_file(path);  // not opened: a FIFO would block
   errno = 0;
   std::ifstream in;
   if (problem.empty()) in.open(path, std::ios::binary);

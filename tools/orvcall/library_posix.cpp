@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "file_kind.h"
 #include "library.h"
 
 namespace orvcall {
@@ -13,6 +14,9 @@ Library::~Library() {
 bool Library::open(const std::string& path, std::string& error) {
   // A bare file name means the file here, not a search of the loader's path.
   const std::string file = path.find('/') == std::string::npos ? "./" + path : path;
+  // Refused before dlopen, which would wait for a writer on a FIFO.
+  error = not_a_regular_file(file);
+  if (!error.empty()) return false;
   handle_ = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (handle_ == nullptr) {
     const char* why = dlerror();

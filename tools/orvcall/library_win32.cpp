@@ -1,7 +1,8 @@
 #include <windows.h>
 
+#include "file_kind.h"
 #include "library.h"
-#include "win32_error_text.h"
+#include "orv/win32_error_text.h"
 
 namespace orvcall {
 namespace {
@@ -47,7 +48,7 @@ std::string load_error(const std::string& path, DWORD code) {
            (absolute ? std::string() : ", from the current folder") +
            "; a bare file name would be looked for " + search + number;
   }
-  return orv::tools::last_error_text(code);
+  return orv::last_error_text(code);
 }
 
 }  // namespace
@@ -57,6 +58,9 @@ Library::~Library() {
 }
 
 bool Library::open(const std::string& path, std::string& error) {
+  // Refused before LoadLibrary: a folder or a pipe is no DLL.
+  error = not_a_regular_file(path);
+  if (!error.empty()) return false;
   HMODULE h = LoadLibraryA(path.c_str());
   if (h == nullptr) {
     error = load_error(path, GetLastError());

@@ -5,15 +5,18 @@
 // MoveFileExA with MOVEFILE_REPLACE_EXISTING, which Windows refuses while the file is open,
 // so that move is tried again for a while: a call holds the file only for one read.
 // A file with the read-only attribute is replaced only when forced, and stays read-only.
+// A reparse point in the file's place (a symbolic link, a junction) is never followed:
+// both renames replace the directory entry itself, so the new file takes the link's place
+// and whatever it pointed to is left as it was; its attributes are never changed either.
 #include <windows.h>
 
+#include "orv/win32_error_text.h"
 #include "param_files.h"
-#include "win32_error_text.h"
 
-namespace orvparam {
+namespace orv::authoring {
 namespace {
 
-using orv::tools::last_error_text;
+using orv::last_error_text;
 
 // FILE_RENAME_INFO with its Windows 10 flags, spelled out so that it does not depend on
 // the headers' target version.
@@ -52,13 +55,20 @@ DWORD with_read_only(DWORD attributes, bool read_only) {
 
 }  // namespace
 
-Replaced replace_file(const std::string& path, const std::string& bytes, bool force,
-                      std::string& error) {
+std::string open_folder_note(const std::string&) { return ""; }
+
+Replaced replace_file(const std::string& path, const std::string& bytes,
+                      const ReplaceOptions& options, std::string& error, ReplaceNotes& notes) {
+  notes = {};
+  notes.written = path;
+  const bool force = options.force;
   // The read-only attribute is the file's "no write permission": refused unless forced,
-  // and given to the new file when forced, as the permissions are kept on POSIX.
+  // and given to the new file when forced, as the permissions are kept on POSIX. A
+  // reparse point's attributes are the link's, and the link is replaced, not kept.
   const DWORD attributes = GetFileAttributesA(path.c_str());
-  const bool read_only =
-      attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  const bool read_only = attributes != INVALID_FILE_ATTRIBUTES &&
+                         (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+                         (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
   const std::string unchanged = "; " + path + " is unchanged";
   const std::size_t slash = path.find_last_of("/\\");
   const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
@@ -130,4 +140,4 @@ Replaced replace_file(const std::string& path, const std::string& bytes, bool fo
   return Replaced::kYes;
 }
 
-}  // namespace orvparam
+}  // namespace orv::authoring

@@ -12,7 +12,7 @@
 #include "param_path.h"
 #include "scramble.h"
 
-namespace orvparam {
+namespace orv::authoring {
 namespace {
 
 using orv::rec::kLineCapacity;
@@ -68,27 +68,6 @@ PathProblem check_folder(const std::string& dir) {
     return {PathFault::kWrongType, dir + " is not a folder"};
   }
   return {};
-}
-
-std::string refusal_advice(Replaced outcome, const OptionWords& words) {
-  const std::string force = words.force;
-  const std::string dir = words.dir;
-  switch (outcome) {
-    case Replaced::kReadOnly:
-      return std::string("; it is unchanged (") + words.force_replaces + " replaces it)";
-    case Replaced::kFolderNotWritable:
-      return ", so no file can be replaced there, " + force +
-             " or not; nothing was written (name a folder you may write with " + dir +
-             ", or get the right to write this one)";
-    case Replaced::kNotOwner:
-      return ", " + force +
-             " or not; nothing was written (ask its owner to replace or remove it, or name "
-             "another folder with " +
-             dir + ")";
-    case Replaced::kYes:
-    case Replaced::kFailed: break;
-  }
-  return "";
 }
 
 PathProblem why_not_open(const std::string& path, const std::string& folder) {
@@ -235,7 +214,34 @@ Inspection inspect(orv::rec::TextStream& stream, const Scramble& scramble) {
       report.file_notes.push_back("more follows the eighth line; the library ignores it");
     }
   }
+  if (stream.ended_at_limit()) {
+    report.file_notes.push_back(
+        "a call reads the first " + std::to_string(orv::rec::TextStream::kReadLimit) +
+        " bytes of a file and no more: for the library the file ends there");
+  }
   return report;
 }
 
-}  // namespace orvparam
+std::string show_text(const std::string& name, const std::string& path,
+                      const std::string& open_problem, const Inspection& report) {
+  std::string out = open_problem.empty() ? path + ", as " + name + " reads it:\n"
+                                         : "error: " + open_problem + "; " + name +
+                                               " reads it as an empty file and returns:\n";
+  for (int n = 0; n < kLineCount; ++n) {
+    const LineReport& line = report.lines[static_cast<std::size_t>(n)];
+    out += "line " + std::to_string(n + 1) + ": " + std::to_string(line.result) + "\n";
+    // With no file at all every line is missing; the one message above says so.
+    if (open_problem.empty()) {
+      for (const std::string& p : line.problems) out += "  error: " + p + "\n";
+    }
+    for (const std::string& note : line.notes) out += "  note: " + note + "\n";
+  }
+  for (const std::string& note : report.file_notes) out += "note: " + note + "\n";
+  if (!open_problem.empty()) return out;
+  const std::size_t problems = report.problem_count();
+  if (problems == 0) return out + "well-formed\n";
+  return out + "not well-formed: " + std::to_string(problems) +
+         (problems == 1 ? " problem\n" : " problems\n");
+}
+
+}  // namespace orv::authoring

@@ -1,8 +1,8 @@
 // Encoding of a 32-bit value as a scrambled line: the inverse of the library's decode_line,
 // for the parameter tool, and for the tests and the benchmark that write files. The library
 // itself only decodes.
-#ifndef ORVPARAM_ENCODE_H
-#define ORVPARAM_ENCODE_H
+#ifndef ORVREC32_AUTHORING_ENCODE_H
+#define ORVREC32_AUTHORING_ENCODE_H
 
 #include <cstddef>
 #include <cstdint>

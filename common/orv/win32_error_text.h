@@ -1,13 +1,14 @@
 // The text Windows gives for an error, by default the last one, with the number: "The
-// specified module could not be found. (error 126)". Shared by the tools' Windows files.
-#ifndef ORV_TOOLS_WIN32_ERROR_TEXT_H
-#define ORV_TOOLS_WIN32_ERROR_TEXT_H
+// specified module could not be found. (error 126)". Shared by the Windows files of the
+// tools, the benchmark and the parameter-file writer.
+#ifndef ORV_WIN32_ERROR_TEXT_H
+#define ORV_WIN32_ERROR_TEXT_H
 
 #include <windows.h>
 
 #include <string>
 
-namespace orv::tools {
+namespace orv {
 
 inline std::string last_error_text(DWORD code = GetLastError()) {
   char* text = nullptr;
@@ -23,6 +24,6 @@ inline std::string last_error_text(DWORD code = GetLastError()) {
   return out + " (error " + std::to_string(code) + ")";
 }
 
-}  // namespace orv::tools
+}  // namespace orv
 
 #endif

@@ -1,0 +1,54 @@
+// Row I of ORVSIG32's table as a ufunc loop runs it (ufunc_loop.h): each element is
+// evaluate<I>, the gate, the formula and the one NaN; a floor (Floor) reads every argument
+// once and does no other work, for the benchmark.
+#ifndef ORV_PYTHON_SIG_LOOP_ROW_H
+#define ORV_PYTHON_SIG_LOOP_ROW_H
+
+#include <bit>
+#include <cstdint>
+#include <string_view>
+#include <type_traits>
+
+#include "gate.h"
+#include "slot_dtypes.h"
+
+namespace orv::python {
+
+// The floor's value: the bits of every argument folded together, in the result's type.
+template <class Result, class... A>
+inline Result floor_value(A... a) {
+  const auto bits = [](auto v) {
+    if constexpr (std::is_same_v<decltype(v), float>) {
+      return std::bit_cast<std::uint32_t>(v);
+    } else {
+      return static_cast<std::uint32_t>(v);
+    }
+  };
+  const std::uint32_t folded = (bits(a) ^ ...);
+  return static_cast<Result>(static_cast<std::int32_t>(folded));
+}
+
+template <std::size_t I, bool Floor>
+struct SigLoopRow {
+  static constexpr std::string_view kName = sig::kExports[I].name;
+  static constexpr std::string_view kSlots = sig::kExports[I].args;
+  using Result = sig::ResultOf<I>;
+  static constexpr bool kGateOnce = sig::kExports[I].has_code() && !Floor;
+  static constexpr bool kSlowCalls = false;
+  static constexpr Result kRefusal = sig::kRefusal<I>;
+  static constexpr float kCode = sig::kCallerCode;
+  static bool code_ok(float code) { return sig::caller_ok(code); }
+  static const char* arg_name(std::size_t j) { return slot_arg_name(kSlots, j); }
+  template <class... A>
+  static Result call(A... a) {
+    if constexpr (Floor) {
+      return floor_value<Result>(a...);
+    } else {
+      return sig::evaluate<I>(a...);
+    }
+  }
+};
+
+}  // namespace orv::python
+
+#endif

@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
 # Installs what the builds and tests need on a Debian machine, when run as root.
 # Each tool is installed only when it is missing, so a prepared machine is left alone.
-# Usage: scripts/install-deps.sh [native|win32|win64|aarch64|fuzz|wasm|all]   (default: all)
+# Usage: scripts/install-deps.sh [native|win32|win64|aarch64|fuzz|wasm|all|debian13]
+#   (default: all, every preset's; debian13: what scripts/debian13.sh needs on this machine)
 set -euo pipefail
 
 want=${1:-all}
 
 have() { command -v "$1" >/dev/null 2>&1; }
+# True when any of the paths (expanded patterns; an unmatched one stays as written) exists.
+exists() {
+  local f
+  for f in "$@"; do
+    if [ -e "$f" ]; then return 0; fi
+  done
+  return 1
+}
 
 packages=()
 need_i386=0
 
 if ! have cmake; then packages+=(cmake); fi
+# The presets' generator; Debian's cmake only recommends it.
+if ! have make; then packages+=(make); fi
 if ! have g++; then packages+=(g++); fi
 if ! have python3; then packages+=(python3); fi
 if [ ! -f /usr/include/gtest/gtest.h ]; then packages+=(libgtest-dev libgmock-dev); fi
@@ -61,9 +72,16 @@ fi
 if [ "$want" = fuzz ] || [ "$want" = all ]; then
   # clang with libFuzzer and the sanitizer runtimes.
   if ! have clang++; then packages+=(clang); fi
-  if ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
+  # clang 14 (Debian 12) keeps the runtimes in lib/linux/, named by architecture; later
+  # ones in a folder named by the target.
+  if ! exists /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a \
+              /usr/lib/llvm-*/lib/clang/*/lib/x86_64-*linux-gnu/libclang_rt.fuzzer.a; then
     packages+=(libclang-rt-dev)
   fi
+fi
+
+if [ "$want" = debian13 ]; then
+  if ! have mmdebstrap; then packages+=(mmdebstrap); fi
 fi
 
 if [ "$want" = wasm ] || [ "$want" = all ]; then
@@ -73,8 +91,8 @@ if [ "$want" = wasm ] || [ "$want" = all ]; then
   if ! have clang++; then packages+=(clang); fi
   if ! have wasm-ld; then packages+=(lld); fi
   if [ ! -f /usr/include/wasm32-wasi/math.h ]; then packages+=(wasi-libc); fi
-  if ! ls /usr/lib/llvm-*/include/wasm32-wasi/c++/v1/tuple >/dev/null 2>&1; then
-    packages+=(libc++-14-dev-wasm32)
+  if ! exists /usr/lib/llvm-*/include/wasm32-wasi/c++/v1/tuple; then
+    packages+=(libc++-dev-wasm32)   # the wasm32 libc++ of Debian's default clang
   fi
   if ! have node; then packages+=(nodejs); fi
   if ! have npm; then packages+=(npm); fi

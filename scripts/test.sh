@@ -4,7 +4,9 @@
 # qemu-user, "fuzz", the fuzz targets for a bounded time each (scripts/fuzz.sh), and
 # "reproducible", two builds of the libraries, tools and packages from copies of the source
 # at different paths, compared byte for byte (scripts/reproducible.sh), and "wasm", the
-# JavaScript package in WebAssembly, tested in Node.js and in headless browsers.
+# JavaScript package in WebAssembly, tested in Node.js and in headless browsers, and
+# "debian13", scripts/demo.sh and this script's native, wasm and win32 presets in a Debian
+# 13 root made with mmdebstrap, on a fresh clone of HEAD (scripts/debian13.sh; root only).
 # Installs what is missing first when run as root.
 # Usage: scripts/test.sh [PRESET...]      (default: every preset below)
 set -euo pipefail
@@ -12,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 presets=("$@")
 if [ ${#presets[@]} -eq 0 ]; then
-  presets=(native win32 win64 asan tsan aarch64 fuzz reproducible wasm)
+  presets=(native win32 win64 asan tsan aarch64 fuzz reproducible wasm debian13)
 fi
 
 scripts/install-deps.sh all
@@ -24,6 +26,8 @@ for preset in "${presets[@]}"; do
     run=(scripts/fuzz.sh)
   elif [ "$preset" = reproducible ]; then
     run=(scripts/reproducible.sh)
+  elif [ "$preset" = debian13 ]; then
+    run=(scripts/debian13.sh)
   else
     run=(cmake --workflow --preset "$preset")
   fi

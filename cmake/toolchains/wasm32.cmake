@@ -6,8 +6,10 @@ set(CMAKE_SYSTEM_NAME Generic)
 set(CMAKE_SYSTEM_PROCESSOR wasm32)
 set(ORV_WASM ON)
 
-find_program(ORV_WASM_CLANG NAMES clang-14 clang REQUIRED)
-find_program(ORV_WASM_CLANGXX NAMES clang++-14 clang++ REQUIRED)
+# Debian's default clang, whichever version a release has (14 on Debian 12, 19 on 13): its
+# wasm32 libc++ (libc++-dev-wasm32) is the one of the same version, where it looks.
+find_program(ORV_WASM_CLANG NAMES clang REQUIRED)
+find_program(ORV_WASM_CLANGXX NAMES clang++ REQUIRED)
 set(CMAKE_C_COMPILER ${ORV_WASM_CLANG})
 set(CMAKE_CXX_COMPILER ${ORV_WASM_CLANGXX})
 set(CMAKE_C_COMPILER_TARGET wasm32-wasi)

@@ -53,7 +53,8 @@ class CMakeBuild(build_ext):
         build = pathlib.Path(self.build_temp).resolve() / "cmake"
         configure = ["cmake", "--fresh", "-S", str(PROJECT), "-B", str(build),
                      "-DCMAKE_BUILD_TYPE=Release", "-DORV_BUILD_TESTS=OFF",
-                     "-DORV_BUILD_PYTHON=ON", f"-DPython3_EXECUTABLE={sys.executable}"]
+                     "-DORV_BUILD_PYTHON=ON", "-DORV_PYTHON_FLOORS=OFF",
+                     f"-DPython3_EXECUTABLE={sys.executable}"]
         configure += shlex.split(os.environ.get("CMAKE_ARGS", ""))
         subprocess.run(configure, check=True)
         jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", "4")

@@ -28,7 +28,11 @@ import numpy as np
 
 import orv
 from orv import sig
-from orv._sig import floors
+try:
+    from orv._sig import floors
+except ImportError:
+    raise SystemExit("this orv has no benchmark floors (the wheel is built without them): run "
+                     "the benchmark against the build tree's package, build/native/python/package")
 
 rng = np.random.default_rng(5)
 

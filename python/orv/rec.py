@@ -20,7 +20,7 @@ import os
 from . import _rec
 from ._rec import accepts
 
-EXPORTS = ("RECOVER21", "RECOVER22", "RECOVER23", "RECOVER24")
+EXPORTS = tuple(_rec.ufuncs)
 _INT32 = (-2**31, 2**31 - 1)
 
 

@@ -8,7 +8,7 @@ the export's refusal value, element by element.
 """
 import collections as _collections
 
-from ._sig import accepts, floors as _floors, table as _table, ufuncs as _ufuncs
+from ._sig import accepts, table as _table, ufuncs as _ufuncs
 
 globals().update(_ufuncs)
 

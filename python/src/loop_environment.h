@@ -10,7 +10,7 @@
 #include "orv/default_environment.h"
 #include "orv/fp_control.h"
 
-#if defined(ORV_FP_CONTROL_GENERIC) || !(defined(__x86_64__) || defined(__i386__))
+#if !(defined(__x86_64__) || defined(__i386__))
 #include <cfenv>
 #endif
 
@@ -50,17 +50,13 @@ class LoopEnvironment {
   LoopEnvironment() {
     std::feholdexcept(&caller_);
     std::fesetround(FE_TONEAREST);
-#if !defined(ORV_FP_CONTROL_GENERIC)
     control_ = fp::read_control();
     if (!fp::is_default(control_)) fp::write_control(fp::kDefault);
-#endif
     fence();
   }
   ~LoopEnvironment() {
     fence();
-#if !defined(ORV_FP_CONTROL_GENERIC)
     fp::write_control(control_);
-#endif
     std::fesetenv(&caller_);
   }
   LoopEnvironment(const LoopEnvironment&) = delete;
@@ -68,9 +64,7 @@ class LoopEnvironment {
 
  private:
   std::fenv_t caller_;
-#if !defined(ORV_FP_CONTROL_GENERIC)
   fp::Control control_;
-#endif
 };
 
 #endif

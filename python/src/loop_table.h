@@ -17,7 +17,7 @@ using LoopFunction = int (*)(char* const* args, npy_intp n, const npy_intp* step
 struct LoopTable {
   const char* target;          // "baseline", "avx2", "avx512"
   const LoopFunction* work;    // one per row of the export table, in its order (WEP: none)
-  const LoopFunction* floor;   // the benchmark floors, likewise
+  const LoopFunction* floor;   // the benchmark floors, likewise; nullptr in a build without
   std::size_t rows;
 };
 

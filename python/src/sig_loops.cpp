@@ -65,7 +65,12 @@ constexpr std::array<orvloops::LoopFunction, kRows> loops(std::index_sequence<I.
 }
 
 constexpr auto kWork = loops<false>(std::make_index_sequence<kRows>{});
+#if defined(ORV_PYTHON_FLOORS)
 constexpr auto kFloor = loops<true>(std::make_index_sequence<kRows>{});
+constexpr const orvloops::LoopFunction* kFloors = kFloor.data();
+#else
+constexpr const orvloops::LoopFunction* kFloors = nullptr;
+#endif
 
 }  // namespace
 
@@ -73,7 +78,7 @@ constexpr auto kFloor = loops<true>(std::make_index_sequence<kRows>{});
 #define ORV_STRING(x) ORV_STRING_(x)
 
 const orvloops::LoopTable& ORV_CONCAT(orv_sig_loops_, ORV_LOOP_TARGET)() {
-  static constexpr orvloops::LoopTable table{ORV_STRING(ORV_LOOP_TARGET), kWork.data(),
-                                                kFloor.data(), kRows};
+  static constexpr orvloops::LoopTable table{ORV_STRING(ORV_LOOP_TARGET), kWork.data(), kFloors,
+                                                kRows};
   return table;
 }

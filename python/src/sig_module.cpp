@@ -12,9 +12,9 @@
 // The loops come in copies for several instruction sets (sig_loops.cpp), all of the same
 // bits; the best one the processor runs is chosen at import, or the one ORV_LOOPS names.
 //
-// The floor ufuncs (orv._sig.floors) have the same signatures and loops and do no work but
-// read every argument once and write a result; the benchmark measures the ufuncs against
-// them.
+// The floor ufuncs (orv._sig.floors, in a build with ORV_PYTHON_FLOORS: the build tree's, not
+// the wheel's) have the same signatures and loops and do no work but read every argument
+// once and write a result; the benchmark measures the ufuncs against them.
 #include "numpy_api.h"
 
 #include <atomic>
@@ -212,12 +212,18 @@ bool add_row(PyObject* ufuncs, PyObject* floors) {
     const int failed = PyDict_SetItemString(ufuncs, text.name.c_str(), work);
     Py_DECREF(work);
     if (failed) return false;
+#if defined(ORV_PYTHON_FLOORS)
     PyObject* floor = orv::python::UfuncFactory<SigRow<I, true>>::make(
-        text.floor_name.c_str(), "No work: the first argument widened, or 0 (a benchmark floor).");
+        text.floor_name.c_str(), "No work but reading every argument once and writing a result "
+                                 "(a benchmark floor).");
     if (floor == nullptr) return false;
     const int floor_failed = PyDict_SetItemString(floors, text.name.c_str(), floor);
     Py_DECREF(floor);
     return floor_failed == 0;
+#else
+    (void)floors;
+    return true;
+#endif
   }
 }
 
@@ -291,7 +297,13 @@ PyMODINIT_FUNC PyInit__sig() {
     Py_DECREF(m);
     return nullptr;
   }
-  if (PyModule_AddObject(m, "floors", floors) < 0 || PyModule_AddObject(m, "table", table()) < 0 ||
+#if defined(ORV_PYTHON_FLOORS)
+  const int floors_added = PyModule_AddObject(m, "floors", floors);
+#else
+  Py_DECREF(floors);
+  const int floors_added = 0;
+#endif
+  if (floors_added < 0 || PyModule_AddObject(m, "table", table()) < 0 ||
       PyModule_AddObject(m, "loop_copies", runnable_copies()) < 0 ||
       PyModule_AddStringConstant(m, "version", ORV_VERSION) < 0 ||
       PyModule_AddStringConstant(m, "commit", ORV_BUILD_COMMIT) < 0) {

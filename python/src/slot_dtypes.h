@@ -84,18 +84,20 @@ inline const char* slot_arg_name(std::string_view slots, std::size_t j) {
   return slots[j] == kArgCode ? "code" : kNames[j];
 }
 
-inline std::string type_name(int type_num) {
-  PyArray_Descr* d = PyArray_DescrFromType(type_num);
-  if (d == nullptr) {
-    PyErr_Clear();
-    return "an unknown type";
-  }
-  PyObject* s = PyObject_Str(reinterpret_cast<PyObject*>(d));
-  Py_DECREF(d);
-  const char* text = s ? PyUnicode_AsUTF8(s) : nullptr;
-  std::string name = text ? text : "an unknown type";
+// str(OBJECT), or FALLBACK where that fails (with no error left set).
+inline std::string text_of(PyObject* object, const char* fallback) {
+  PyObject* s = object != nullptr ? PyObject_Str(object) : nullptr;
+  const char* text = s != nullptr ? PyUnicode_AsUTF8(s) : nullptr;
+  std::string result = text != nullptr ? text : fallback;
   Py_XDECREF(s);
   if (text == nullptr) PyErr_Clear();
+  return result;
+}
+
+inline std::string type_name(int type_num) {
+  PyArray_Descr* d = PyArray_DescrFromType(type_num);
+  std::string name = text_of(reinterpret_cast<PyObject*>(d), "an unknown type");
+  Py_XDECREF(d);
   return name;
 }
 

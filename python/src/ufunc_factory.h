@@ -76,15 +76,10 @@ class UfuncFactory {
     if (dt == &PyArray_PyLongDType) return "a Python int";
     if (dt == &PyArray_PyFloatDType) return "a Python float";
     if (dt == &PyArray_PyComplexDType) return "a Python complex";
-    if (dt->singleton != nullptr) {
-      PyObject* s = PyObject_Str(reinterpret_cast<PyObject*>(dt->singleton));
-      const char* text = s ? PyUnicode_AsUTF8(s) : nullptr;
-      std::string name = text ? std::string("an array of ") + text : "an array";
-      Py_XDECREF(s);
-      if (text == nullptr) PyErr_Clear();
-      return name;
-    }
-    return std::string("an array of ") + reinterpret_cast<PyTypeObject*>(dt)->tp_name;
+    const std::string of = dt->singleton != nullptr
+                               ? text_of(reinterpret_cast<PyObject*>(dt->singleton), "?")
+                               : reinterpret_cast<PyTypeObject*>(dt)->tp_name;
+    return "an array of " + of;
   }
 
   static int strided(PyArrayMethod_Context* context, char* const* data, const npy_intp* dimensions,
@@ -189,12 +184,7 @@ class UfuncFactory {
   }
 
   static std::string descr_text(PyArray_Descr* d) {
-    PyObject* s = PyObject_Str(reinterpret_cast<PyObject*>(d));
-    const char* text = s ? PyUnicode_AsUTF8(s) : nullptr;
-    std::string name = text ? std::string("an array of ") + text : "an array";
-    Py_XDECREF(s);
-    if (text == nullptr) PyErr_Clear();
-    return name;
+    return "an array of " + text_of(reinterpret_cast<PyObject*>(d), "?");
   }
 
   static int resolve(PyUFuncObject*, NPY_CASTING, PyArrayObject** operands, PyObject* type_tup,

@@ -25,7 +25,7 @@ if (!Number.isFinite(code)) throw new Error(`no ORVSIG32_CALLER_CODE in ${cache}
 const glue = await import(pathToFileURL(path.join(folder, 'glue.js')).href);
 const instance = new WebAssembly.Instance(new WebAssembly.Module(readFileSync(path.join(folder, 'orv.wasm'))), {});
 const rows = glue.readTable(instance);
-const node = runBenchmark({ orv: glue.bind(instance), floor: glue.bind(instance, 'orv_map_nowork'),
+const node = runBenchmark({ orv: glue.bind(instance), floor: glue.bind(instance, 'orv_map_floor'),
   rows, code, now: () => performance.now() });
 
 const f = (x) => (x < 10 ? x.toFixed(2) : x.toFixed(1));
@@ -46,11 +46,12 @@ function tables(title, result) {
     }
     lines.push('');
   }
-  lines.push('', 'Against the same formula in plain JavaScript and the scalar calls, ns per element:', '');
-  lines.push('| Export | n | array call | plain JavaScript | ratio | scalar calls | same results |');
-  lines.push('|---|---|---|---|---|---|---|');
+  lines.push('', 'Against the same formula in plain JavaScript (a new result, and into out) and the scalar calls, ns per element:', '');
+  lines.push('| Export | n | array call | plain JavaScript | ratio | into out | plain JavaScript into out | ratio | scalar calls | same results |');
+  lines.push('|---|---|---|---|---|---|---|---|---|---|');
   for (const h of result.hand) {
-    lines.push(`| ${h.name} | ${h.n} | ${f(h.call)} | ${f(h.hand)} | ${r(h.call / h.hand)} | ${f(h.scalar)} | ${h.agrees ? 'yes' : 'no'} |`);
+    lines.push(`| ${h.name} | ${h.n} | ${f(h.call)} | ${f(h.hand)} | ${r(h.call / h.hand)} | ${f(h.into)} | ` +
+      `${f(h.handInto)} | ${r(h.into / h.handInto)} | ${f(h.scalar)} | ${h.agrees ? 'yes' : 'no'} |`);
   }
   return lines.join('\n');
 }
@@ -74,7 +75,7 @@ import { bind, readTable } from '/node_modules/orv/glue.js';
 import { runBenchmark } from '/bench_core.js';
 try {
   const { instance } = await WebAssembly.instantiateStreaming(fetch('/node_modules/orv/orv.wasm'));
-  const result = runBenchmark({ orv: bind(instance), floor: bind(instance, 'orv_map_nowork'),
+  const result = runBenchmark({ orv: bind(instance), floor: bind(instance, 'orv_map_floor'),
     rows: readTable(instance), code: ${code}, now: () => performance.now() });
   await fetch('/result/bench', { method: 'POST', body: JSON.stringify({ agent: navigator.userAgent, ...result }) });
 } catch (error) {

@@ -11,6 +11,10 @@ usage: PYTHONPATH=build/native/python/package /usr/bin/python3 python/bench/benc
 - the ctypes call per element of examples/python against the library LIBRARY (10^3 calls);
 - NumPy expressions of the same formulas, temporaries and all, for a band signal (SIG101),
   an entry level (BENTRY) and a ratio (ORVRATED), with whether they give the same bits;
+- where numba is installed (Debian's python3-numba; optional, nothing else needs it), its
+  @vectorize of the same formulas for a few exports, written as a user would write them in
+  double precision from the singles, into the same out arrays, with whether they give the
+  library's bits;
 - Dask: a dask.distributed cluster of 1, 2, 4 and 8 worker processes (one thread each) on
   127.0.0.1 over DASK_ELEMENTS elements (10^8) made on the workers, SIG101 with its result
   gathered to the client, reduced on the workers, and reduced from inputs kept on the
@@ -157,6 +161,78 @@ def numpy_vs_ufunc(code, sizes):
         print(f"| {name} | " + " | ".join(cells) + f" | {'yes' if same else 'no'} |")
 
 
+# The formulas as a user would write them for numba's @vectorize, compiled on first use:
+# (name, result, function of the slots the formula reads). No caller gate.
+def numba_formulas():
+    F01 = np.float64(np.float32(0.01))
+    f8 = np.float64
+
+    def sig101(p1, p2, p3):
+        f = f8(p3) * 0.01
+        b, x = f8(p2), f8(p1)
+        return 1 if (1.0 - f) * b <= x and x <= (f + 1.0) * b else -1
+
+    def bentry(p1, p2, p3, p4):
+        r = ((f8(p1) - f8(p2)) * f8(p4)) * F01 + f8(p2)
+        return f8(p3) if f8(p3) > r else r
+
+    def bs0(p1, p2, p3, p4, p5, p6):
+        if f8(p5) / f8(p6) >= f8(p1) - f8(p3):
+            return f8(p3)
+        return f8(p1) - ((f8(p4) * f8(p6)) * 0.06 + (f8(p2) * f8(p5)) * F01) / f8(p6)
+
+    def bs2(p1, p2, p3, p4):
+        if p3 >= p4 and p1 > p2:
+            return f8(p1)
+        if p3 > p4 or p1 >= p2:
+            return f8(p2)
+        return f8(p1)
+
+    def orvrated(p1, p2, p3):
+        d = f8(np.float32(f8(p1) - f8(p2)))
+        if d == 0.0:
+            return 0.0
+        return 100.0 - ((f8(p1) - f8(p3)) / d) * 100.0
+
+    def sumof(p1, p2):
+        return f8(p1) + f8(p2)
+
+    return [("SIG101", "int32", sig101), ("BENTRY", "float64", bentry), ("BS0", "float64", bs0),
+            ("BS2", "float64", bs2), ("ORVRATED", "float64", orvrated), ("SUMOF", "float64", sumof)]
+
+
+def numba_vs_ufunc(code, sizes):
+    try:
+        import numba
+    except ImportError:
+        print("\n(numba is not installed: no comparison with its @vectorize)")
+        return
+    print(f"\n### numba {numba.__version__} @vectorize of the same formulas against the ufunc "
+          f"({orv.settings['loops']} loops; ns per element, into out)\n")
+    print("| formula | " + " | ".join(f"numba 10^{len(str(n)) - 1} | ufunc | ufunc / numba"
+                                       for n in sizes) + " | same bits |")
+    print("|---|" + "---|---|---|" * len(sizes) + "---|")
+    for name, result, formula in numba_formulas():
+        row = next(r for r in sig.TABLE if r.name == name)
+        read = sum(s in "si" for s in row.slots)
+        compiled = numba.vectorize([f"{result}({', '.join(['float32'] * read)})"])(formula)
+        cells, same = [], True
+        for n in sizes:
+            args = inputs(row, n)
+            ufunc = getattr(sig, name)
+            out = np.empty(n, result)
+            r, k = repeats(n)
+            # numba's loops raise the flags of a zero divisor that their formula then does
+            # not use (ORVRATED's guard), which NumPy would print a warning for each time.
+            with np.errstate(all="ignore"):
+                t_numba = best(lambda: compiled(*args, out=out), r, k) / n * 1e9
+                t_ufunc = best(lambda: ufunc(*args, np.float32(code), out=out), r, k) / n * 1e9
+                theirs = compiled(*args)
+            same = same and theirs.tobytes() == ufunc(*args, np.float32(code)).tobytes()
+            cells += [f"{t_numba:.2f}", f"{t_ufunc:.2f}", f"{t_ufunc / t_numba:.2f}"]
+        print(f"| {name} | " + " | ".join(cells) + f" | {'yes' if same else 'no'} |")
+
+
 def dask_patterns(code, elements, worker_counts, chunk_sizes):
     """SIG101 over a Dask array made on the workers, by the patterns docs/python.md shows:
     the result gathered to the client, reduced on the workers, and reduced on the workers
@@ -225,6 +301,7 @@ def main():
     ufuncs_vs_floor(args.code, sizes)
     ctypes_vs_ufunc(args.library, args.code)
     numpy_vs_ufunc(args.code, sizes)
+    numba_vs_ufunc(args.code, sizes)
     elements = 1e6 if args.quick else args.dask_elements
     chunks = [1e5] if args.quick else [float(c) for c in args.chunks.split(",")]
     dask_patterns(args.code, int(elements), [int(w) for w in args.workers.split(",")],

@@ -4,8 +4,9 @@
 //    (f32 for singles and the code, i32 for integers and unread slots), for scalar calls;
 //  - orv_map, one call for a whole array: a loop over the elements for the row of the
 //    ordinal given, each slot read from its own array or broadcast (step 0);
-//  - orv_map_floor, the same loops reading every slot of every element and writing the
-//    result type with no formula (orv/floor_value.h): the floor of the benchmark;
+//  - orv_map_floor, only in the benchmark's build of this file (ORV_WASM_FLOOR): the same
+//    loops reading every slot of every element and writing the result type with no
+//    formula (orv/floor_value.h), the floor that the array calls are timed against;
 //  - orv_table, the rows as text, from which the JavaScript glue makes its functions.
 // Memory beyond __heap_base belongs to the glue, which lays out the arrays there.
 // WebAssembly arithmetic is IEEE 754 double and single precision, round to nearest, with
@@ -173,11 +174,13 @@ __attribute__((export_name("orv_map"))) void orv_map(std::uint32_t ordinal, cons
   map_ordinal<false>(ordinal, slots, out, n, std::make_index_sequence<kRows>{});
 }
 
+#ifdef ORV_WASM_FLOOR
 __attribute__((export_name("orv_map_floor"))) void orv_map_floor(std::uint32_t ordinal,
                                                                  const Slot* slots, void* out,
                                                                  std::uint32_t n) {
   map_ordinal<true>(ordinal, slots, out, n, std::make_index_sequence<kRows>{});
 }
+#endif
 
 // The scalar exports: the row's slots as the export takes them, the caller code last. WEP
 // is among them, a few bytes, but orv_table leaves it out, so the package does not offer it.

@@ -239,12 +239,13 @@ def dask_patterns(code, elements, worker_counts, chunk_sizes):
     from inputs kept there (persist), for each chunk size and number of worker processes
     (one thread each); and the fixed cost of a graph, a one-chunk sum."""
     import dask.array as da
-    from dask.distributed import Client, LocalCluster, wait
+    from dask.distributed import Client, LocalCluster, get_task_stream, wait
 
     print(f"\n### Dask: SIG101 over {elements:.0e} float32 elements\n")
     print("| workers | chunk | gathered, s | reduced, s | persisted and reduced, s "
-          "| speed-up of the last | one-chunk graph, ms |")
-    print("|---|---|---|---|---|---|---|")
+          "| speed-up of the last | its task time summed, s | of one worker's | "
+          "one-chunk graph, ms |")
+    print("|---|---|---|---|---|---|---|---|---|")
     first = {}
     for workers in worker_counts:
         # One thread a worker, and no thread pools of NumPy's libraries inside it: the
@@ -277,10 +278,19 @@ def dask_patterns(code, elements, worker_counts, chunk_sizes):
                 kept = prices(chunk).persist()
                 wait(kept)
                 t_kept = best(lambda: signal(kept).sum().compute(), 3)
+                # The workers' own time in the tasks of one more such graph: when it grows
+                # with the workers, each task runs slower, not Dask's scheduling.
+                with get_task_stream() as stream:
+                    signal(kept).sum().compute()
+                busy = sum(stop - start for task in stream.data
+                           for what, start, stop in ((s["action"], s["start"], s["stop"])
+                                                     for s in task["startstops"])
+                           if what == "compute")
                 del kept
-                first.setdefault(chunk, t_kept)
+                first.setdefault(chunk, (t_kept, busy))
                 print(f"| {workers} | {chunk:.0e} | {t_gather:.2f} | {t_reduce:.2f} | "
-                      f"{t_kept:.3f} | {first[chunk] / t_kept:.1f} | {t_graph * 1e3:.0f} |")
+                      f"{t_kept:.3f} | {first[chunk][0] / t_kept:.1f} | {busy:.3f} | "
+                      f"{busy / first[chunk][1]:.2f} | {t_graph * 1e3:.0f} |")
 
 
 def main():

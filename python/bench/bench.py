@@ -233,11 +233,24 @@ def numba_vs_ufunc(code, sizes):
         print(f"| {name} | " + " | ".join(cells) + f" | {'yes' if same else 'no'} |")
 
 
+# The C allocator of each worker keeps the memory of a freed chunk for the next one. Dask's
+# nanny starts workers with MALLOC_TRIM_THRESHOLD_=65536, which also fixes glibc's mmap
+# threshold at 128 KiB: every array of a chunk is then mapped afresh and given back when
+# freed, and each task pays a page fault for every 4 KiB it writes, several times the
+# ufunc's own work, more so when several processes fault at once. Arrays of up to 32 MiB
+# (glibc's largest threshold) come from the heap and are reused with these. The C library
+# reads them when a process starts, so they go in the nanny's environment for the workers it
+# starts (distributed.nanny.pre-spawn-environ), not in LocalCluster(env=...), which Python
+# sets in the worker once it runs.
+WORKER_MALLOC = {"MALLOC_TRIM_THRESHOLD_": 2**28, "MALLOC_MMAP_THRESHOLD_": 2**25}
+
+
 def dask_patterns(code, elements, worker_counts, chunk_sizes):
     """SIG101 over a Dask array made on the workers, by the patterns docs/python.md shows:
     the result gathered to the client, reduced on the workers, and reduced on the workers
     from inputs kept there (persist), for each chunk size and number of worker processes
     (one thread each); and the fixed cost of a graph, a one-chunk sum."""
+    import dask
     import dask.array as da
     from dask.distributed import Client, LocalCluster, get_task_stream, wait
 
@@ -251,10 +264,12 @@ def dask_patterns(code, elements, worker_counts, chunk_sizes):
         # One thread a worker, and no thread pools of NumPy's libraries inside it: the
         # processes share the cores, not each other's threads. Every server on 127.0.0.1.
         single = {v: "1" for v in ("OMP_NUM_THREADS", "OPENBLAS_NUM_THREADS", "MKL_NUM_THREADS")}
-        with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
-                          host="127.0.0.1", dashboard_address="127.0.0.1:0",
-                          worker_dashboard_address="127.0.0.1:0", silence_logs=40,
-                          env=single) as cluster, Client(cluster) as client:
+        spawn = {f"distributed.nanny.pre-spawn-environ.{k}": v for k, v in WORKER_MALLOC.items()}
+        with dask.config.set(spawn), \
+                LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
+                             host="127.0.0.1", dashboard_address="127.0.0.1:0",
+                             worker_dashboard_address="127.0.0.1:0", silence_logs=40,
+                             env=single) as cluster, Client(cluster) as client:
             runs = iter(range(10**9))
 
             # Every run builds a graph of its own (another seed, another band), so that no

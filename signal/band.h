@@ -9,9 +9,8 @@ namespace orv::sig {
 // in the last place. Written as "the comparison holds", so a NaN bound or p1 fails.
 inline bool in_band(double p1, double p2, double f) {
   const double lower = (1.0 - f) * p2;
-  if (!(lower <= p1)) return false;
   const double upper = (f + 1.0) * p2;
-  return p1 <= upper;
+  return (lower <= p1) & (p1 <= upper);
 }
 
 // The double nearest 0.01: 0.01000000000000000020816681711721685132943093776702880859375.

@@ -90,18 +90,15 @@ double ss201(float p1, float p2, float p3, float p4, float p5) {
   return wide(p1) + bs201_distance(p2, p4, p5);
 }
 
+// p1 when p3 >= p4 and p1 > p2; otherwise p2 when p3 > p4 or when p1 >= p2; otherwise p1.
+// The two ways to p1 are tested at once: "neither p3 > p4 nor p1 >= p2" excludes the first
+// way, so their union chooses exactly as the chain of tests does, a NaN failing every
+// comparison in both. The comparisons are combined without short cuts, so the choice is
+// one select of p1 or p2, and an array loop has no branch on the data.
 double bs2(float p1, float p2, float p3, float p4) {
-  double chosen;
-  if (p3 >= p4 && p1 > p2) {
-    chosen = wide(p1);
-  } else if (p3 > p4) {
-    chosen = wide(p2);
-  } else if (p1 >= p2) {
-    chosen = wide(p2);
-  } else {
-    chosen = wide(p1);
-  }
-  return chosen;
+  const bool first = (p3 >= p4) & (p1 > p2);
+  const bool last = !(p3 > p4) & !(p1 >= p2);
+  return wide((first | last) ? p1 : p2);
 }
 
 }  // namespace orv::sig::formula

@@ -1,6 +1,7 @@
 // The benchmark of the package (not a test): node js/bench/bench.mjs [--chromium] [PACKAGE]
 // PACKAGE is the package folder, build/wasm/js/package by default (cmake --workflow
-// --preset wasm makes it); the caller code is read from the CMake cache of its build. With --chromium the same benchmark also runs in headless
+// --preset wasm makes it, and the benchmark's module with the floor, orv_bench.wasm, in
+// the bench folder beside it); the caller code is read from the CMake cache of its build. With --chromium the same benchmark also runs in headless
 // Chromium, from a server on 127.0.0.1 that this program starts and stops. Prints the
 // tables of docs/benchmarks.md.
 import { readFileSync, mkdirSync } from 'node:fs';
@@ -22,10 +23,14 @@ const cache = path.resolve(folder, '../../CMakeCache.txt');
 const code = Number(readFileSync(cache, 'utf8').match(/^ORVSIG32_CALLER_CODE:STRING=(.*)$/m)?.[1]);
 if (!Number.isFinite(code)) throw new Error(`no ORVSIG32_CALLER_CODE in ${cache}`);
 
+// The benchmark's module beside the package: the same module with the floor's entry.
+const floorModule = path.resolve(folder, '../bench/orv_bench.wasm');
+
 const glue = await import(pathToFileURL(path.join(folder, 'glue.js')).href);
-const instance = new WebAssembly.Instance(new WebAssembly.Module(readFileSync(path.join(folder, 'orv.wasm'))), {});
+const instantiate = (file) => new WebAssembly.Instance(new WebAssembly.Module(readFileSync(file)), {});
+const instance = instantiate(path.join(folder, 'orv.wasm'));
 const rows = glue.readTable(instance);
-const node = runBenchmark({ orv: glue.bind(instance), floor: glue.bind(instance, 'orv_map_nowork'),
+const node = runBenchmark({ orv: glue.bind(instance), floor: glue.bind(instantiate(floorModule), 'orv_map_floor'),
   rows, code, now: () => performance.now() });
 
 const f = (x) => (x < 10 ? x.toFixed(2) : x.toFixed(1));
@@ -46,11 +51,12 @@ function tables(title, result) {
     }
     lines.push('');
   }
-  lines.push('', 'Against the same formula in plain JavaScript and the scalar calls, ns per element:', '');
-  lines.push('| Export | n | array call | plain JavaScript | ratio | scalar calls | same results |');
-  lines.push('|---|---|---|---|---|---|---|');
+  lines.push('', 'Against the same formula in plain JavaScript (a new result, and into out) and the scalar calls, ns per element:', '');
+  lines.push('| Export | n | array call | plain JavaScript | ratio | into out | plain JavaScript into out | ratio | scalar calls | same results |');
+  lines.push('|---|---|---|---|---|---|---|---|---|---|');
   for (const h of result.hand) {
-    lines.push(`| ${h.name} | ${h.n} | ${f(h.call)} | ${f(h.hand)} | ${r(h.call / h.hand)} | ${f(h.scalar)} | ${h.agrees ? 'yes' : 'no'} |`);
+    lines.push(`| ${h.name} | ${h.n} | ${f(h.call)} | ${f(h.hand)} | ${r(h.call / h.hand)} | ${f(h.into)} | ` +
+      `${f(h.handInto)} | ${r(h.into / h.handInto)} | ${f(h.scalar)} | ${h.agrees ? 'yes' : 'no'} |`);
   }
   return lines.join('\n');
 }
@@ -74,7 +80,8 @@ import { bind, readTable } from '/node_modules/orv/glue.js';
 import { runBenchmark } from '/bench_core.js';
 try {
   const { instance } = await WebAssembly.instantiateStreaming(fetch('/node_modules/orv/orv.wasm'));
-  const result = runBenchmark({ orv: bind(instance), floor: bind(instance, 'orv_map_nowork'),
+  const bench = await WebAssembly.instantiateStreaming(fetch('/orv_bench.wasm'));
+  const result = runBenchmark({ orv: bind(instance), floor: bind(bench.instance, 'orv_map_floor'),
     rows: readTable(instance), code: ${code}, now: () => performance.now() });
   await fetch('/result/bench', { method: 'POST', body: JSON.stringify({ agent: navigator.userAgent, ...result }) });
 } catch (error) {
@@ -82,7 +89,8 @@ try {
 }
 </script>`;
   const server = await serve([['/bench.html', { body: page, type: 'text/html' }],
-    ['/bench_core.js', { file: path.join(here, 'bench_core.js') }]], folder);
+    ['/bench_core.js', { file: path.join(here, 'bench_core.js') }],
+    ['/orv_bench.wasm', { file: floorModule, type: 'application/wasm' }]], folder);
   try {
     const result = await visit({ browser: 'chromium', program: 'chromium', work, server,
       page: '/bench.html', name: 'bench', timeout: 900 });

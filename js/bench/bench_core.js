@@ -1,18 +1,21 @@
 // The benchmark of the package, the same in Node.js and in a browser page. For every
-// export, at each size: the array call, against the floor: the same call bound to the
-// module's orv_map_nowork, an entry of the same signature that does no work, through the
-// same glue (argument checks, copies in and out, the result array). For a band signal
-// (SIG101), an entry level (BENTRY), a ratio (ORVRATED) and the two single operations
-// (DIFF, SUMOF): the same formula written by hand in plain JavaScript over the same typed
-// arrays, and the package's scalar function called once per element.
+// export, at each size, with a new result and into an array given as out:
+//  - the array call, against the floor: the same call through the same glue (argument
+//    checks, copies into the module and out of it, the result array) bound to the module's
+//    orv_map_floor, the same loops reading every slot of every element and writing the
+//    result type, with no formula;
+//  - for the exports written below by hand in plain JavaScript (a band signal of each kind,
+//    an entry level, a ratio, three choices between values and the two single operations),
+//    that formula over the same typed arrays, into a new array or into out;
+//  - and for those, the package's scalar function called once per element.
 // Every time is the fastest of several batches, in ns per element.
 
-// The formulas as a JavaScript user would write them by hand; no caller gate.
+// The formulas as a JavaScript user would write them by hand; no caller gate. Each writes
+// into OUT when it is given.
 const F01 = Math.fround(0.01);
 const HAND = {
-  SIG101(p1, p2, p3) {
+  SIG101(p1, p2, p3, out = new Int32Array(p1.length)) {
     const n = p1.length;
-    const out = new Int32Array(n);
     for (let i = 0; i < n; i++) {
       const f = p3[i] * 0.01;
       const x = p1[i];
@@ -21,33 +24,59 @@ const HAND = {
     }
     return out;
   },
-  BENTRY(p1, p2, p3, p4) {
+  SIG301(p1, p2, p3, p4, p5, p6, out = new Int32Array(p1.length)) {
     const n = p1.length;
-    const out = new Float64Array(n);
+    for (let i = 0; i < n; i++) {
+      const f = Math.fround(p6[i] / p4[i]);
+      const x = p1[i];
+      const b = p2[i];
+      out[i] = (1 - f) * b <= x && x <= (f + 1) * b && p4[i] >= p5[i] && b >= p3[i] ? 1 : -1;
+    }
+    return out;
+  },
+  BENTRY(p1, p2, p3, p4, out = new Float64Array(p1.length)) {
+    const n = p1.length;
     for (let i = 0; i < n; i++) {
       const r = (p1[i] - p2[i]) * p4[i] * F01 + p2[i];
       out[i] = p3[i] > r ? p3[i] : r;
     }
     return out;
   },
-  ORVRATED(p1, p2, p3) {
+  BS0(p1, p2, p3, p4, p5, p6, out = new Float64Array(p1.length)) {
     const n = p1.length;
-    const out = new Float64Array(n);
+    for (let i = 0; i < n; i++) {
+      const x = p1[i];
+      out[i] = p5[i] / p6[i] >= x - p3[i] ? p3[i]
+        : x - (p4[i] * p6[i] * 0.06 + p2[i] * p5[i] * F01) / p6[i];
+    }
+    return out;
+  },
+  BS2(p1, p2, p3, p4, out = new Float64Array(p1.length)) {
+    const n = p1.length;
+    for (let i = 0; i < n; i++) {
+      const a = p1[i];
+      const b = p2[i];
+      const c = p3[i];
+      const d = p4[i];
+      out[i] = c >= d && a > b ? a : c > d ? b : a >= b ? b : a;
+    }
+    return out;
+  },
+  ORVRATED(p1, p2, p3, out = new Float64Array(p1.length)) {
+    const n = p1.length;
     for (let i = 0; i < n; i++) {
       const d = Math.fround(p1[i] - p2[i]);
       out[i] = d === 0 ? 0 : 100 - ((p1[i] - p3[i]) / d) * 100;
     }
     return out;
   },
-  DIFF(p1, p2) {
+  DIFF(p1, p2, out = new Float64Array(p1.length)) {
     const n = p1.length;
-    const out = new Float64Array(n);
     for (let i = 0; i < n; i++) out[i] = p1[i] - p2[i];
     return out;
   },
-  SUMOF(p1, p2) {
+  SUMOF(p1, p2, out = new Float64Array(p1.length)) {
     const n = p1.length;
-    const out = new Float64Array(n);
     for (let i = 0; i < n; i++) out[i] = p1[i] + p2[i];
     return out;
   },
@@ -101,6 +130,12 @@ function scalarLoop(fn, row, args, n) {
       for (let i = 0; i < n; i++) out[i] = fn(a[i], b[i], c[i], d[i], code);
       return out;
     },
+    7: () => {
+      const [, , , , e, f, code] = args;
+      const out = new Out(n);
+      for (let i = 0; i < n; i++) out[i] = fn(a[i], b[i], c[i], d[i], e[i], f[i], code);
+      return out;
+    },
   };
   return loops[row.slots.length];
 }
@@ -108,9 +143,9 @@ function scalarLoop(fn, row, args, n) {
 const same = (a, b) => a.length === b.length &&
   a.every((x, i) => Object.is(x, b[i]) || (Number.isNaN(x) && Number.isNaN(b[i])));
 
-// ORV and FLOOR: the package's functions bound to orv_map and to orv_map_nowork; ROWS the
+// ORV and FLOOR: the package's functions bound to orv_map and to orv_map_floor; ROWS the
 // module's table; NOW a clock in milliseconds.
-export function runBenchmark({ orv, floor, rows, code, now, sizes = [1e3, 1e5, 1e6] }) {
+export function runBenchmark({ orv, floor, rows, code, now, sizes = [1e3, 1e5, 1e7] }) {
   const arrays = [];
   const hand = [];
   for (const n of sizes) {
@@ -125,11 +160,15 @@ export function runBenchmark({ orv, floor, rows, code, now, sizes = [1e3, 1e5, 1
       arrays.push({ name: row.name, n, call, floor: none, into, intoFloor: intoNone });
       const byHand = HAND[row.name];
       if (byHand === undefined) continue;
+      // The hand-written formula reads only the arrays of the slots its formula reads.
+      const read = args.filter((a, j) => row.slots[j] === 's' || row.slots[j] === 'i');
+      const handOut = new (row.floating ? Float64Array : Int32Array)(n);
       hand.push({
-        name: row.name, n, call,
-        hand: time(() => byHand(...args), n, now),
+        name: row.name, n, call, into,
+        hand: time(() => byHand(...read), n, now),
+        handInto: time(() => byHand(...read, handOut), n, now),
         scalar: time(scalarLoop(orv[row.name], row, args, n), n, now, { batches: 3 }),
-        agrees: same(byHand(...args), orv[row.name](...args)),
+        agrees: same(byHand(...read), orv[row.name](...args)),
       });
     }
   }

@@ -109,7 +109,8 @@ function readTable(instance) {
 }
 
 // Binds the module's functions; ARRAY_ENTRY is the module's array entry that the arrays go
-// to (the benchmark binds orv_map_nowork, the same signature doing nothing, as its floor).
+// to (the benchmark binds orv_map_floor of its own build of the module, the same loops with
+// no formula, as its floor).
 function bind(instance, arrayEntry = 'orv_map') {
   const wasm = instance.exports;
   const memory = wasm.memory;

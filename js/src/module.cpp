@@ -4,7 +4,9 @@
 //    (f32 for singles and the code, i32 for integers and unread slots), for scalar calls;
 //  - orv_map, one call for a whole array: a loop over the elements for the row of the
 //    ordinal given, each slot read from its own array or broadcast (step 0);
-//  - orv_map_nowork, the same signature doing nothing: the floor of the benchmark;
+//  - orv_map_floor, only in the benchmark's build of this file (ORV_WASM_FLOOR): the same
+//    loops reading every slot of every element and writing the result type with no
+//    formula (orv/floor_value.h), the floor that the array calls are timed against;
 //  - orv_table, the rows as text, from which the JavaScript glue makes its functions.
 // Memory beyond __heap_base belongs to the glue, which lays out the arrays there.
 // WebAssembly arithmetic is IEEE 754 double and single precision, round to nearest, with
@@ -16,6 +18,7 @@
 #include <tuple>
 #include <utility>
 
+#include "orv/floor_value.h"
 #include "signal/gate.h"
 
 namespace {
@@ -33,18 +36,42 @@ struct Slot {
 template <char Kind>
 struct Column {
   using T = typename orv::ArgType<Kind>::type;
+  static constexpr bool kRead = Kind != orv::kArgUnread;
   const T* data;
   std::uint32_t step;
   explicit Column(const Slot& slot)
       : data(reinterpret_cast<const T*>(slot.address)), step(slot.step) {}
   T operator[](std::uint32_t i) const { return data[i * step]; }
+  // Element i of an array (step 1); an unread slot is never read, whatever its step.
+  T next(std::uint32_t i) const {
+    if constexpr (kRead) {
+      return data[i];
+    } else {
+      return T{};
+    }
+  }
+  // Is every element of this slot where next(i) reads it?
+  bool contiguous() const { return !kRead || step == 1; }
 };
+
+// Element i of row I: the row's gate and formula, or the floor's value of its slots.
+template <std::size_t I, bool Floor, class... A>
+orv::sig::ResultOf<I> element(A... a) {
+  if constexpr (Floor) {
+    return orv::floor_value<orv::sig::ResultOf<I>>(a...);
+  } else {
+    return orv::sig::evaluate<I>(a...);
+  }
+}
 
 // Row I over N elements: out[i] is row I on element i of every slot. The columns are read
 // out of the slot table once, before the loop: the stores to OUT could otherwise alias it.
-// A caller code that is one value for the whole array (the usual call) is read once too, so
-// that its test is made once, outside the loop.
-template <std::size_t I>
+// The usual call has one caller code for the whole array and an array for every slot the
+// formula reads: its loop reads the code once (its test is made once, outside the loop) and
+// the arrays with no step at all, the loop that the compiler makes SIMD with no test of the
+// steps (four elements at a time, js/CMakeLists.txt). Any other mix of arrays and numbers
+// takes the general loop, which reads every slot with its step.
+template <std::size_t I, bool Floor>
 void map_row(const Slot* slots, void* out, std::uint32_t n) {
   static_assert(kExports[I].has_code());
   constexpr std::size_t kCode = kExports[I].args.size() - 1;
@@ -52,14 +79,14 @@ void map_row(const Slot* slots, void* out, std::uint32_t n) {
   const auto loop = [&]<std::size_t... K>(std::index_sequence<K...>) {
     const std::tuple columns{Column<kExports[I].args[K]>(slots[K])...};
     const Column<orv::kArgCode> codes(slots[kCode]);
-    if (codes.step == 0) {
+    if (codes.step == 0 && (std::get<K>(columns).contiguous() && ...)) {
       const float code = codes[0];
       for (std::uint32_t i = 0; i < n; ++i) {
-        result[i] = orv::sig::evaluate<I>(std::get<K>(columns)[i]..., code);
+        result[i] = element<I, Floor>(std::get<K>(columns).next(i)..., code);
       }
     } else {
       for (std::uint32_t i = 0; i < n; ++i) {
-        result[i] = orv::sig::evaluate<I>(std::get<K>(columns)[i]..., codes[i]);
+        result[i] = element<I, Floor>(std::get<K>(columns)[i]..., codes[i]);
       }
     }
   };
@@ -67,11 +94,11 @@ void map_row(const Slot* slots, void* out, std::uint32_t n) {
 }
 
 // Row I when ORDINAL is its ordinal and it takes a caller code.
-template <std::size_t I>
+template <std::size_t I, bool Floor>
 bool map_if_row(std::uint32_t ordinal, const Slot* slots, void* out, std::uint32_t n) {
   if constexpr (kExports[I].has_code()) {
     if (ordinal == static_cast<std::uint32_t>(kExports[I].ordinal)) {
-      map_row<I>(slots, out, n);
+      map_row<I, Floor>(slots, out, n);
       return true;
     }
   }
@@ -79,10 +106,10 @@ bool map_if_row(std::uint32_t ordinal, const Slot* slots, void* out, std::uint32
 }
 
 // The row of ORDINAL, when it takes a caller code; nothing for any other ordinal.
-template <std::size_t... I>
+template <bool Floor, std::size_t... I>
 void map_ordinal(std::uint32_t ordinal, const Slot* slots, void* out, std::uint32_t n,
                  std::index_sequence<I...>) {
-  (void)(map_if_row<I>(ordinal, slots, out, n) || ...);
+  (void)(map_if_row<I, Floor>(ordinal, slots, out, n) || ...);
 }
 
 constexpr std::size_t kRows = std::size(kExports);
@@ -144,11 +171,16 @@ __attribute__((export_name("orv_table"))) const char* orv_table() { return kTabl
 
 __attribute__((export_name("orv_map"))) void orv_map(std::uint32_t ordinal, const Slot* slots,
                                                      void* out, std::uint32_t n) {
-  map_ordinal(ordinal, slots, out, n, std::make_index_sequence<kRows>{});
+  map_ordinal<false>(ordinal, slots, out, n, std::make_index_sequence<kRows>{});
 }
 
-__attribute__((export_name("orv_map_nowork"))) void orv_map_nowork(std::uint32_t, const Slot*,
-                                                                   void*, std::uint32_t) {}
+#ifdef ORV_WASM_FLOOR
+__attribute__((export_name("orv_map_floor"))) void orv_map_floor(std::uint32_t ordinal,
+                                                                 const Slot* slots, void* out,
+                                                                 std::uint32_t n) {
+  map_ordinal<true>(ordinal, slots, out, n, std::make_index_sequence<kRows>{});
+}
+#endif
 
 // The scalar exports: the row's slots as the export takes them, the caller code last. WEP
 // is among them, a few bytes, but orv_table leaves it out, so the package does not offer it.

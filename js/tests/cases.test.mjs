@@ -82,11 +82,16 @@ test('array calls give the scalar calls\' bits on random arguments', () => {
       });
       return new Float32Array(words.buffer);
     });
-    const out = orv[row.name](...columns);
-    const wide = row.floating ? new BigUint64Array(out.buffer) : out;
-    for (let i = 0; i < n; i++) {
-      const scalar = orv[row.name](...columns.map((c) => c[i]));
-      assert.equal(wide[i], bits(scalar, row.floating), `${row.name} element ${i}`);
+    // A column of codes takes the loop that reads every slot with its step; the code as
+    // one number, with every other slot an array, the loop with no steps.
+    const oneCode = columns.map((c, j) => (row.slots[j] === 'c' ? code : c));
+    for (const [how, args] of [['codes', columns], ['one code', oneCode]]) {
+      const out = orv[row.name](...args);
+      const wide = row.floating ? new BigUint64Array(out.buffer) : out;
+      for (let i = 0; i < n; i++) {
+        const scalar = orv[row.name](...args.map((c) => (typeof c === 'number' ? c : c[i])));
+        assert.equal(wide[i], bits(scalar, row.floating), `${row.name} (${how}) element ${i}`);
+      }
     }
   }
 });

@@ -11,6 +11,10 @@ usage: PYTHONPATH=build/native/python/package /usr/bin/python3 python/bench/benc
 - the ctypes call per element of examples/python against the library LIBRARY (10^3 calls);
 - NumPy expressions of the same formulas, temporaries and all, for a band signal (SIG101),
   an entry level (BENTRY) and a ratio (ORVRATED), with whether they give the same bits;
+- where numba is installed (Debian's python3-numba; optional, nothing else needs it), its
+  @vectorize of the same formulas for a few exports, written as a user would write them in
+  double precision from the singles, into the same out arrays, with whether they give the
+  library's bits;
 - Dask: a dask.distributed cluster of 1, 2, 4 and 8 worker processes (one thread each) on
   127.0.0.1 over DASK_ELEMENTS elements (10^8) made on the workers, SIG101 with its result
   gathered to the client, reduced on the workers, and reduced from inputs kept on the
@@ -161,27 +165,115 @@ def numpy_vs_ufunc(code, sizes):
         print(f"| {name} | " + " | ".join(cells) + f" | {'yes' if same else 'no'} |")
 
 
+# The formulas as a user would write them for numba's @vectorize, compiled on first use:
+# (name, result, function of the slots the formula reads). No caller gate.
+def numba_formulas():
+    F01 = np.float64(np.float32(0.01))
+    f8 = np.float64
+
+    def sig101(p1, p2, p3):
+        f = f8(p3) * 0.01
+        b, x = f8(p2), f8(p1)
+        return 1 if (1.0 - f) * b <= x and x <= (f + 1.0) * b else -1
+
+    def bentry(p1, p2, p3, p4):
+        r = ((f8(p1) - f8(p2)) * f8(p4)) * F01 + f8(p2)
+        return f8(p3) if f8(p3) > r else r
+
+    def bs0(p1, p2, p3, p4, p5, p6):
+        if f8(p5) / f8(p6) >= f8(p1) - f8(p3):
+            return f8(p3)
+        return f8(p1) - ((f8(p4) * f8(p6)) * 0.06 + (f8(p2) * f8(p5)) * F01) / f8(p6)
+
+    def bs2(p1, p2, p3, p4):
+        if p3 >= p4 and p1 > p2:
+            return f8(p1)
+        if p3 > p4 or p1 >= p2:
+            return f8(p2)
+        return f8(p1)
+
+    def orvrated(p1, p2, p3):
+        d = f8(np.float32(f8(p1) - f8(p2)))
+        if d == 0.0:
+            return 0.0
+        return 100.0 - ((f8(p1) - f8(p3)) / d) * 100.0
+
+    def sumof(p1, p2):
+        return f8(p1) + f8(p2)
+
+    return [("SIG101", "int32", sig101), ("BENTRY", "float64", bentry), ("BS0", "float64", bs0),
+            ("BS2", "float64", bs2), ("ORVRATED", "float64", orvrated), ("SUMOF", "float64", sumof)]
+
+
+def numba_vs_ufunc(code, sizes):
+    try:
+        import numba
+    except ImportError:
+        print("\n(numba is not installed: no comparison with its @vectorize)")
+        return
+    print(f"\n### numba {numba.__version__} @vectorize of the same formulas against the ufunc "
+          f"({orv.settings['loops']} loops; ns per element, into out)\n")
+    print("| formula | " + " | ".join(f"numba 10^{len(str(n)) - 1} | ufunc | ufunc / numba"
+                                       for n in sizes) + " | same bits |")
+    print("|---|" + "---|---|---|" * len(sizes) + "---|")
+    for name, result, formula in numba_formulas():
+        row = next(r for r in sig.TABLE if r.name == name)
+        read = sum(s in "si" for s in row.slots)
+        compiled = numba.vectorize([f"{result}({', '.join(['float32'] * read)})"])(formula)
+        cells, same = [], True
+        for n in sizes:
+            args = inputs(row, n)
+            ufunc = getattr(sig, name)
+            out = np.empty(n, result)
+            r, k = repeats(n)
+            # numba's loops raise the flags of a zero divisor that their formula then does
+            # not use (ORVRATED's guard), which NumPy would print a warning for each time.
+            with np.errstate(all="ignore"):
+                t_numba = best(lambda: compiled(*args, out=out), r, k) / n * 1e9
+                t_ufunc = best(lambda: ufunc(*args, np.float32(code), out=out), r, k) / n * 1e9
+                theirs = compiled(*args)
+            same = same and theirs.tobytes() == ufunc(*args, np.float32(code)).tobytes()
+            cells += [f"{t_numba:.2f}", f"{t_ufunc:.2f}", f"{t_ufunc / t_numba:.2f}"]
+        print(f"| {name} | " + " | ".join(cells) + f" | {'yes' if same else 'no'} |")
+
+
+# The C allocator of each worker keeps the memory of a freed chunk for the next one. Dask's
+# nanny starts workers with MALLOC_TRIM_THRESHOLD_=65536, which also fixes glibc's mmap
+# threshold at 128 KiB: every array of a chunk is then mapped afresh and given back when
+# freed, and each task pays a page fault for every 4 KiB it writes, several times the
+# ufunc's own work, more so when several processes fault at once. Arrays of up to 32 MiB
+# (glibc's largest threshold) come from the heap and are reused with these. The C library
+# reads them when a process starts, so they go in the nanny's environment for the workers it
+# starts (distributed.nanny.pre-spawn-environ), not in LocalCluster(env=...), which Python
+# sets in the worker once it runs.
+WORKER_MALLOC = {"MALLOC_TRIM_THRESHOLD_": 2**28, "MALLOC_MMAP_THRESHOLD_": 2**25}
+
+
 def dask_patterns(code, elements, worker_counts, chunk_sizes):
     """SIG101 over a Dask array made on the workers, by the patterns docs/python.md shows:
     the result gathered to the client, reduced on the workers, and reduced on the workers
     from inputs kept there (persist), for each chunk size and number of worker processes
     (one thread each); and the fixed cost of a graph, a one-chunk sum."""
+    import dask
     import dask.array as da
-    from dask.distributed import Client, LocalCluster, wait
+    from dask.distributed import Client, LocalCluster, get_task_stream, wait
 
     print(f"\n### Dask: SIG101 over {elements:.0e} float32 elements\n")
     print("| workers | chunk | gathered, s | reduced, s | persisted and reduced, s "
-          "| speed-up of the last | one-chunk graph, ms |")
-    print("|---|---|---|---|---|---|---|")
+          "| speed-up of the last | its task time summed, s | of one worker's | "
+          "one-chunk graph, ms |")
+    print("|---|---|---|---|---|---|---|---|---|")
     first = {}
     for workers in worker_counts:
         # One thread a worker, and no thread pools of NumPy's libraries inside it: the
         # processes share the cores, not each other's threads. Every server on 127.0.0.1.
         single = {v: "1" for v in ("OMP_NUM_THREADS", "OPENBLAS_NUM_THREADS", "MKL_NUM_THREADS")}
-        with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
-                          host="127.0.0.1", dashboard_address="127.0.0.1:0",
-                          worker_dashboard_address="127.0.0.1:0", silence_logs=40,
-                          env=single) as cluster, Client(cluster) as client:
+        spawn = {f"distributed.nanny.pre-spawn-environ.{k}": v for k, v in WORKER_MALLOC.items()}
+        with dask.config.set(spawn), \
+                LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
+                             host="127.0.0.1", dashboard_address="127.0.0.1:0",
+                             worker_dashboard_address="127.0.0.1:0", silence_logs=40,
+                             env=single) as cluster, Client(cluster) as client:
             runs = iter(range(10**9))
 
             # Every run builds a graph of its own (another seed, another band), so that no
@@ -205,10 +297,19 @@ def dask_patterns(code, elements, worker_counts, chunk_sizes):
                 kept = prices(chunk).persist()
                 wait(kept)
                 t_kept = best(lambda: signal(kept).sum().compute(), 3)
+                # The workers' own time in the tasks of one more such graph: when it grows
+                # with the workers, each task runs slower, not Dask's scheduling.
+                with get_task_stream() as stream:
+                    signal(kept).sum().compute()
+                busy = sum(stop - start for task in stream.data
+                           for what, start, stop in ((s["action"], s["start"], s["stop"])
+                                                     for s in task["startstops"])
+                           if what == "compute")
                 del kept
-                first.setdefault(chunk, t_kept)
+                first.setdefault(chunk, (t_kept, busy))
                 print(f"| {workers} | {chunk:.0e} | {t_gather:.2f} | {t_reduce:.2f} | "
-                      f"{t_kept:.3f} | {first[chunk] / t_kept:.1f} | {t_graph * 1e3:.0f} |")
+                      f"{t_kept:.3f} | {first[chunk][0] / t_kept:.1f} | {busy:.3f} | "
+                      f"{busy / first[chunk][1]:.2f} | {t_graph * 1e3:.0f} |")
 
 
 def main():
@@ -229,6 +330,7 @@ def main():
     ufuncs_vs_floor(args.code, sizes)
     ctypes_vs_ufunc(args.library, args.code)
     numpy_vs_ufunc(args.code, sizes)
+    numba_vs_ufunc(args.code, sizes)
     elements = 1e6 if args.quick else args.dask_elements
     chunks = [1e5] if args.quick else [float(c) for c in args.chunks.split(",")]
     dask_patterns(args.code, int(elements), [int(w) for w in args.workers.split(",")],

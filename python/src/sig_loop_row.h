@@ -4,29 +4,13 @@
 #ifndef ORV_PYTHON_SIG_LOOP_ROW_H
 #define ORV_PYTHON_SIG_LOOP_ROW_H
 
-#include <bit>
-#include <cstdint>
 #include <string_view>
-#include <type_traits>
 
 #include "gate.h"
+#include "orv/floor_value.h"
 #include "slot_dtypes.h"
 
 namespace orv::python {
-
-// The floor's value: the bits of every argument folded together, in the result's type.
-template <class Result, class... A>
-inline Result floor_value(A... a) {
-  const auto bits = [](auto v) {
-    if constexpr (std::is_same_v<decltype(v), float>) {
-      return std::bit_cast<std::uint32_t>(v);
-    } else {
-      return static_cast<std::uint32_t>(v);
-    }
-  };
-  const std::uint32_t folded = (bits(a) ^ ...);
-  return static_cast<Result>(static_cast<std::int32_t>(folded));
-}
 
 template <std::size_t I, bool Floor>
 struct SigLoopRow {
@@ -42,7 +26,7 @@ struct SigLoopRow {
   template <class... A>
   static Result call(A... a) {
     if constexpr (Floor) {
-      return floor_value<Result>(a...);
+      return orv::floor_value<Result>(a...);
     } else {
       return sig::evaluate<I>(a...);
     }

@@ -53,12 +53,14 @@ class UfuncFactory {
   }
 
   // The loop type of slot J for an operand of TYPE_NUM (or a Python scalar), or -1 with a
-  // TypeError that says what GOT is.
-  static int placed(std::size_t j, int type_num, PythonScalar scalar, const std::string& got) {
+  // TypeError that says what GOT() is. GOT is called only for that message: the text of a
+  // dtype is made by Python code in NumPy, which would cost each call several microseconds.
+  template <class Describe>
+  static int placed(std::size_t j, int type_num, PythonScalar scalar, Describe got) {
     const char kind = Row::kSlots[j];
     const Fit fit = slot_fit(kind, type_num, scalar);
     if (fit != Fit::kRefused) return fitted_type(kind, fit);
-    raise_refused(Row::signature(), Row::kName, Row::arg_name(j), kind, got);
+    raise_refused(Row::signature(), Row::kName, Row::arg_name(j), kind, got());
     return -1;
   }
 
@@ -105,7 +107,7 @@ class UfuncFactory {
                                     : dt == &PyArray_PyFloatDType ? PythonScalar::kFloat
                                     : dt == &PyArray_PyComplexDType ? PythonScalar::kComplex
                                                                     : PythonScalar::kNone;
-        types[j] = placed(j, dt->type_num, scalar, dtype_text(dt));
+        types[j] = placed(j, dt->type_num, scalar, [dt] { return dtype_text(dt); });
       }
       if (types[j] < 0) return -1;
     }
@@ -217,7 +219,7 @@ class UfuncFactory {
           if (is_int) return -1;
           PyErr_Clear();
         }
-        types[j] = placed(j, d->type_num, PythonScalar::kNone, descr_text(d));
+        types[j] = placed(j, d->type_num, PythonScalar::kNone, [d] { return descr_text(d); });
       }
       if (types[j] < 0) return -1;
     }

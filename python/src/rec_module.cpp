@@ -50,9 +50,11 @@ struct RecRow {
   static constexpr Result kRefusal = 0;
   static constexpr float kCode = 0;
   static bool code_ok(float) { return false; }
-  static const char* arg_name(std::size_t j) { return j == 0 ? "line" : "code"; }
+  // The row's names of the arguments (string literals, so their views end in a NUL).
+  static const char* arg_name(std::size_t j) { return orv::rec::kExports[I].arg_name(j).data(); }
   static const std::string& signature() {
-    static const std::string text = std::string(kName) + "(line, code) -> int32";
+    static const std::string text = std::string(kName) + "(" + arg_name(0) + ", " + arg_name(1) +
+                                    ") -> int32";
     return text;
   }
   static Result call(std::int32_t line, float code) { return kRecover[I - 1](line, code); }

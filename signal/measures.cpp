@@ -34,13 +34,17 @@ double mibad(float p1, float p2, float p3, float p4, float p5) {
   return (m + m) - mirrored;  // m + m is exact and gives back s
 }
 
+// A zero span gives +0. It is chosen in the factors, h - q * h with q and h zero (+0 - +0),
+// not in the result: a choice after the division would sit between the arithmetic and the
+// export's NaN rule, and vector loops then pay for both masks on every element.
 double orvrated(float p1, float p2, float p3) {
   const double d = wide(static_cast<float>(wide(p1) - wide(p2)));  // span, single precision
-  if (d == 0.0) return 0.0;
+  const bool zero_span = d == 0.0;
   const double e = wide(p1) - wide(p3);
-  const double q = e / d;
-  const double r = q * kHundred;
-  return kHundred - r;
+  const double q = zero_span ? 0.0 : e / d;
+  const double h = zero_span ? 0.0 : kHundred;
+  const double r = q * h;
+  return h - r;
 }
 
 double orvvtd(std::int32_t p1, float p2, float p3, float p4, float p5) {

@@ -38,8 +38,9 @@ double mibad(float p1, float p2, float p3, float p4, float p5) {
 // not in the result: a choice after the division would sit between the arithmetic and the
 // export's NaN rule, and vector loops then pay for both masks on every element.
 double orvrated(float p1, float p2, float p3) {
-  const double d = wide(static_cast<float>(wide(p1) - wide(p2)));  // span, single precision
-  const bool zero_span = d == 0.0;
+  const double exact = wide(p1) - wide(p2);
+  const double d = wide(static_cast<float>(exact));  // span, single precision
+  const bool zero_span = exact == 0.0;
   const double e = wide(p1) - wide(p3);
   const double q = zero_span ? 0.0 : e / d;
   const double h = zero_span ? 0.0 : kHundred;

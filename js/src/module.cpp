@@ -71,8 +71,11 @@ orv::sig::ResultOf<I> element(A... a) {
 // the arrays with no step at all, the loop that the compiler makes SIMD with no test of the
 // steps (four elements at a time, js/CMakeLists.txt). Any other mix of arrays and numbers
 // takes the general loop, which reads every slot with its step.
+// Each row's loops are a function of their own, not inlined into orv_map: the engines
+// compile a module function by function, and one function holding every row's loops
+// came out 15 to 30 % slower per element than the same loops apart.
 template <std::size_t I, bool Floor>
-void map_row(const Slot* slots, void* out, std::uint32_t n) {
+__attribute__((noinline)) void map_row(const Slot* slots, void* out, std::uint32_t n) {
   static_assert(kExports[I].has_code());
   constexpr std::size_t kCode = kExports[I].args.size() - 1;
   auto* result = static_cast<orv::sig::ResultOf<I>*>(out);

@@ -20,7 +20,8 @@ usage: PYTHONPATH=build/native/python/package /usr/bin/python3 python/bench/benc
   gathered to the client, reduced on the workers, and reduced from inputs kept on the
   workers, for each chunk size (10^6 and 10^7); and the fixed cost of a graph.
 
-Each figure is the best of several runs. Prints Markdown tables.
+Each figure is the best of several runs; what is compared is timed in turn, run after run.
+Prints Markdown tables.
 """
 import argparse
 import ctypes
@@ -64,8 +65,21 @@ def inputs(row, n):
     return args
 
 
+def best_of_each(fns, repeat, number=1):
+    """The best time per call of each of FNS, timed in turn, run after run: a change in the
+    machine's load between them then falls on all of them alike."""
+    times = [[] for _ in fns]
+    for _ in range(repeat):
+        for fn, kept in zip(fns, times):
+            t = time.perf_counter()
+            for _ in range(number):
+                fn()
+            kept.append((time.perf_counter() - t) / number)
+    return [min(kept) for kept in times]
+
+
 def repeats(n):
-    return (7, 200) if n <= 1_000 else (7, 5) if n <= 100_000 else (3, 1)
+    return (9, 200) if n <= 1_000 else (9, 20) if n <= 100_000 else (5, 1)
 
 
 def ufuncs_vs_floor(code, sizes):
@@ -89,8 +103,8 @@ def ufuncs_vs_floor_in(copy, code, sizes):
             work, floor = getattr(sig, row.name), floors[row.name]
             out = np.empty(n, np.float64 if row.result == "floating" else np.int32)
             r, k = repeats(n)
-            t_work = best(lambda: work(*args, out=out), r, k) / n * 1e9
-            t_floor = best(lambda: floor(*args, out=out), r, k) / n * 1e9
+            t_work, t_floor = (t / n * 1e9 for t in best_of_each(
+                [lambda: work(*args, out=out), lambda: floor(*args, out=out)], r, k))
             cells += [f"{t_work:.2f}", f"{t_work / t_floor:.2f}"]
         print(f"| {row.name} | " + " | ".join(cells) + " |")
 
@@ -158,8 +172,8 @@ def numpy_vs_ufunc(code, sizes):
             args = inputs(row, n)
             ufunc = getattr(sig, name)
             r, k = repeats(n)
-            t_numpy = best(lambda: expression(*args), r, k) / n * 1e9
-            t_ufunc = best(lambda: ufunc(*args, np.float32(code)), r, k) / n * 1e9
+            t_numpy, t_ufunc = (t / n * 1e9 for t in best_of_each(
+                [lambda: expression(*args), lambda: ufunc(*args, np.float32(code))], r, k))
             same = same and expression(*args).tobytes() == ufunc(*args, np.float32(code)).tobytes()
             cells += [f"{t_numpy:.2f}", f"{t_ufunc:.2f}", f"{t_numpy / t_ufunc:.1f}"]
         print(f"| {name} | " + " | ".join(cells) + f" | {'yes' if same else 'no'} |")
@@ -229,8 +243,9 @@ def numba_vs_ufunc(code, sizes):
             # numba's loops raise the flags of a zero divisor that their formula then does
             # not use (ORVRATED's guard), which NumPy would print a warning for each time.
             with np.errstate(all="ignore"):
-                t_numba = best(lambda: compiled(*args, out=out), r, k) / n * 1e9
-                t_ufunc = best(lambda: ufunc(*args, np.float32(code), out=out), r, k) / n * 1e9
+                t_numba, t_ufunc = (t / n * 1e9 for t in best_of_each(
+                    [lambda: compiled(*args, out=out),
+                     lambda: ufunc(*args, np.float32(code), out=out)], r, k))
                 theirs = compiled(*args)
             same = same and theirs.tobytes() == ufunc(*args, np.float32(code)).tobytes()
             cells += [f"{t_numba:.2f}", f"{t_ufunc:.2f}", f"{t_ufunc / t_numba:.2f}"]

@@ -67,20 +67,27 @@ template <std::size_t I>
 inline constexpr bool kReadsSingle = kExports[I].args.find(kArgSingle) != std::string_view::npos;
 
 // Row I for its slots, the caller code last (as the export takes them), in the calling
-// environment: the refusal value when the code does not match, else the formula's result,
-// a NaN made the one NaN.
+// environment, before the NaN rule: the refusal value when the code does not match, else
+// the formula's result. A loop over an array may apply floating_result to a block of these
+// in a pass of its own (js/src/module.cpp says why); everything else calls evaluate<I>.
 template <std::size_t I, class... Slots>
-ResultOf<I> evaluate(Slots... slots) {
+ResultOf<I> gated(Slots... slots) {
   static_assert(sizeof...(Slots) == kExports[I].args.size());
   const std::tuple<Slots...> all{slots...};
   if constexpr (kExports[I].has_code()) {
     if (!caller_ok(std::get<sizeof...(Slots) - 1>(all))) return kRefusal<I>;
   }
   constexpr auto read = read_slots<I>();
-  const auto formula = [&]<std::size_t... K>(std::index_sequence<K...>) {
+  return [&]<std::size_t... K>(std::index_sequence<K...>) {
     return std::get<I>(kFormulas)(std::get<read[K]>(all)...);
-  };
-  const auto result = formula(std::make_index_sequence<read.size()>{});
+  }(std::make_index_sequence<read.size()>{});
+}
+
+// Row I for its slots as the export answers, in the calling environment: gated<I>, a NaN
+// made the one NaN.
+template <std::size_t I, class... Slots>
+ResultOf<I> evaluate(Slots... slots) {
+  const ResultOf<I> result = gated<I>(slots...);
   if constexpr (kExports[I].result == ResultKind::kFloating) {
     return floating_result(result);
   } else {

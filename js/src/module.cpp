@@ -54,15 +54,41 @@ struct Column {
   bool contiguous() const { return !kRead || step == 1; }
 };
 
-// Element i of row I: the row's gate and formula, or the floor's value of its slots.
+// The NaN rule over a row's results, in a pass of its own, for the rows whose result is
+// one of their singles widened (BS2 gives p1 or p2). Fused into such a row's loop, the
+// compiler tests the single for NaN in the lanes of the singles and widens that mask to the
+// doubles' lanes with 64-bit shifts, which the engines make of several instructions each:
+// BS2's loop cost 1.8 times as much. A pass over doubles costs a compare and a select a
+// lane; for a result the formula computes, the test fused into the loop costs less (5 to
+// 15 % less a loop for DIFF, SUMOF, BENTRY and BS0), so the other rows keep it there.
+template <std::size_t I, bool Floor>
+inline constexpr bool kNanRuleApart = !Floor && kExports[I].name == "BS2";
+
+// Element i of row I: the row's gate and formula and, but where it is applied apart, the NaN
+// rule; or the floor's value of its slots.
 template <std::size_t I, bool Floor, class... A>
-orv::sig::ResultOf<I> element(A... a) {
+orv::sig::ResultOf<I> fused_element(A... a) {
   if constexpr (Floor) {
     return orv::floor_value<orv::sig::ResultOf<I>>(a...);
+  } else if constexpr (kNanRuleApart<I, Floor>) {
+    return orv::sig::gated<I>(a...);
   } else {
     return orv::sig::evaluate<I>(a...);
   }
 }
+
+template <std::size_t I, bool Floor, class Result>
+void apply_nan_rule(Result* result, std::uint32_t n) {
+  if constexpr (kNanRuleApart<I, Floor>) {
+    for (std::uint32_t i = 0; i < n; ++i) result[i] = orv::sig::floating_result(result[i]);
+  } else {
+    (void)result;
+    (void)n;
+  }
+}
+
+// 16 KiB of doubles.
+constexpr std::uint32_t kStretch = 2048;
 
 // Row I over N elements: out[i] is row I on element i of every slot. The columns are read
 // out of the slot table once, before the loop: the stores to OUT could otherwise alias it.
@@ -82,15 +108,22 @@ __attribute__((noinline)) void map_row(const Slot* slots, void* out, std::uint32
   const auto loop = [&]<std::size_t... K>(std::index_sequence<K...>) {
     const std::tuple columns{Column<kExports[I].args[K]>(slots[K])...};
     const Column<orv::kArgCode> codes(slots[kCode]);
-    if (codes.step == 0 && (std::get<K>(columns).contiguous() && ...)) {
-      const float code = codes[0];
-      for (std::uint32_t i = 0; i < n; ++i) {
-        result[i] = element<I, Floor>(std::get<K>(columns).next(i)..., code);
+    const bool usual = codes.step == 0 && (std::get<K>(columns).contiguous() && ...);
+    const float code = codes[0];
+    // Stretches of kStretch elements, each given the NaN rule while it is in the first-level
+    // cache.
+    for (std::uint32_t start = 0; start < n; start += kStretch) {
+      const std::uint32_t end = n - start < kStretch ? n : start + kStretch;
+      if (usual) {
+        for (std::uint32_t i = start; i < end; ++i) {
+          result[i] = fused_element<I, Floor>(std::get<K>(columns).next(i)..., code);
+        }
+      } else {
+        for (std::uint32_t i = start; i < end; ++i) {
+          result[i] = fused_element<I, Floor>(std::get<K>(columns)[i]..., codes[i]);
+        }
       }
-    } else {
-      for (std::uint32_t i = 0; i < n; ++i) {
-        result[i] = element<I, Floor>(std::get<K>(columns)[i]..., codes[i]);
-      }
+      apply_nan_rule<I, Floor>(result + start, end - start);
     }
   };
   loop(std::make_index_sequence<kCode>{});

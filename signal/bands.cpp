@@ -31,20 +31,24 @@ std::int32_t sig101(float p1, float p2, float p3) {
   return answer(in_band(wide(p1), wide(p2), percent_fraction(p3)));
 }
 
+// The tests of the two-condition signals are combined without short cuts (&, not &&): the
+// same answer, NaN failing every comparison either way, and an array loop then computes
+// every element's tests at once instead of reading p3, p4 and p5 only where the band holds,
+// one lane at a time.
 std::int32_t sig102(float p1, float p2, float p3, float p4, float p5, float p6) {
-  return answer(in_band(wide(p1), wide(p2), percent_fraction(p6)) && p4 >= p5 && p2 >= p3);
+  return answer(in_band(wide(p1), wide(p2), percent_fraction(p6)) & (p4 >= p5) & (p2 >= p3));
 }
 
 std::int32_t sig103(float p1, float p2, float p3, float p4, float p5, float p6) {
-  return answer(in_band(wide(p1), wide(p2), percent_fraction(p6)) && p4 <= p5 && p2 >= p3);
+  return answer(in_band(wide(p1), wide(p2), percent_fraction(p6)) & (p4 <= p5) & (p2 >= p3));
 }
 
 std::int32_t sig301(float p1, float p2, float p3, float p4, float p5, float p6) {
-  return answer(in_band(wide(p1), wide(p2), ratio_fraction(p6, p4)) && p4 >= p5 && p2 >= p3);
+  return answer(in_band(wide(p1), wide(p2), ratio_fraction(p6, p4)) & (p4 >= p5) & (p2 >= p3));
 }
 
 std::int32_t sig302(float p1, float p2, float p3, float p4, float p5, float p6) {
-  return answer(in_band(wide(p1), wide(p2), ratio_fraction(p6, p4)) && p4 <= p5 && p2 >= p3);
+  return answer(in_band(wide(p1), wide(p2), ratio_fraction(p6, p4)) & (p4 <= p5) & (p2 >= p3));
 }
 
 }  // namespace orv::sig::formula

@@ -78,9 +78,10 @@ ResultOf<I> gated(Slots... slots) {
     if (!caller_ok(std::get<sizeof...(Slots) - 1>(all))) return kRefusal<I>;
   }
   constexpr auto read = read_slots<I>();
-  return [&]<std::size_t... K>(std::index_sequence<K...>) {
+  const auto formula = [&]<std::size_t... K>(std::index_sequence<K...>) {
     return std::get<I>(kFormulas)(std::get<read[K]>(all)...);
-  }(std::make_index_sequence<read.size()>{});
+  };
+  return formula(std::make_index_sequence<read.size()>{});
 }
 
 // Row I for its slots as the export answers, in the calling environment: gated<I>, a NaN

@@ -36,14 +36,10 @@ double mibad(float p1, float p2, float p3, float p4, float p5) {
 
 // A zero span gives +0. It is chosen in the factors, h - q * h with q and h zero (+0 - +0),
 // not in the result: a choice after the division would sit between the arithmetic and the
-// export's NaN rule, and vector loops then pay for both masks on every element. The span
-// is zero exactly when the difference in double precision is: two different singles are at
-// least 2^-149 apart, which rounds to no zero in either precision. Testing the double keeps
-// the test in the lanes of the doubles it chooses between.
+// export's NaN rule, and vector loops then pay for both masks on every element.
 double orvrated(float p1, float p2, float p3) {
-  const double exact = wide(p1) - wide(p2);
-  const double d = wide(static_cast<float>(exact));  // span, single precision
-  const bool zero_span = exact == 0.0;
+  const double d = wide(static_cast<float>(wide(p1) - wide(p2)));  // span, single precision
+  const bool zero_span = d == 0.0;
   const double e = wide(p1) - wide(p3);
   const double q = zero_span ? 0.0 : e / d;
   const double h = zero_span ? 0.0 : kHundred;

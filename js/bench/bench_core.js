@@ -97,9 +97,8 @@ function inputs(slots, n, code) {
   });
 }
 
-// The fastest of BATCHES batches of calls of FN, each batch at least MIN_MS long, in ns
-// per element.
-function time(fn, n, now, { batches = 5, minMs = 40 } = {}) {
+// The number of calls of FN that last at least MIN_MS.
+function repsFor(fn, now, minMs) {
   fn();
   let reps = 1;
   for (let t0 = now(); now() - t0 < minMs; reps *= 2) {
@@ -107,14 +106,26 @@ function time(fn, n, now, { batches = 5, minMs = 40 } = {}) {
     for (let r = 0; r < reps; r++) fn();
     if (now() - s >= minMs) break;
   }
-  let best = Infinity;
-  for (let b = 0; b < batches; b++) {
-    const s = now();
-    for (let r = 0; r < reps; r++) fn();
-    best = Math.min(best, (now() - s) / reps);
-  }
-  return (best * 1e6) / n;
+  return reps;
 }
+
+// The fastest of BATCHES batches of calls of each of FNS, each batch at least MIN_MS long,
+// in ns per element. The functions are timed in turn, batch after batch, so a change in
+// the machine's load falls on all of them alike.
+function timeEach(fns, n, now, { batches = 7, minMs = 40 } = {}) {
+  const reps = fns.map((fn) => repsFor(fn, now, minMs));
+  const best = fns.map(() => Infinity);
+  for (let b = 0; b < batches; b++) {
+    fns.forEach((fn, k) => {
+      const s = now();
+      for (let r = 0; r < reps[k]; r++) fn();
+      best[k] = Math.min(best[k], (now() - s) / reps[k]);
+    });
+  }
+  return best.map((ms) => (ms * 1e6) / n);
+}
+
+const time = (fn, n, now, options) => timeEach([fn], n, now, options)[0];
 
 // The loop a user writes around the scalar function: one call an element, the code a
 // number, the results into a typed array.
@@ -151,22 +162,23 @@ export function runBenchmark({ orv, floor, rows, code, now, sizes = [1e3, 1e5, 1
   for (const n of sizes) {
     for (const row of rows) {
       const args = inputs(row.slots, n, code);
-      const call = time(() => orv[row.name](...args), n, now);
-      const none = time(() => floor[row.name](...args), n, now);
       // The same into an array made once (out), which saves making the result.
       const out = new (row.floating ? Float64Array : Int32Array)(n);
-      const into = time(() => orv[row.name](...args, out), n, now);
-      const intoNone = time(() => floor[row.name](...args, out), n, now);
+      const [call, none, into, intoNone] = timeEach([
+        () => orv[row.name](...args), () => floor[row.name](...args),
+        () => orv[row.name](...args, out), () => floor[row.name](...args, out)], n, now);
       arrays.push({ name: row.name, n, call, floor: none, into, intoFloor: intoNone });
       const byHand = HAND[row.name];
       if (byHand === undefined) continue;
       // The hand-written formula reads only the arrays of the slots its formula reads.
       const read = args.filter((a, j) => row.slots[j] === 's' || row.slots[j] === 'i');
       const handOut = new (row.floating ? Float64Array : Int32Array)(n);
+      // Timed again, in turn with the hand-written formula.
+      const [callBeside, handCall, intoBeside, handInto] = timeEach([
+        () => orv[row.name](...args), () => byHand(...read),
+        () => orv[row.name](...args, out), () => byHand(...read, handOut)], n, now);
       hand.push({
-        name: row.name, n, call, into,
-        hand: time(() => byHand(...read), n, now),
-        handInto: time(() => byHand(...read, handOut), n, now),
+        name: row.name, n, call: callBeside, into: intoBeside, hand: handCall, handInto,
         scalar: time(scalarLoop(orv[row.name], row, args, n), n, now, { batches: 3 }),
         agrees: same(byHand(...read), orv[row.name](...args)),
       });

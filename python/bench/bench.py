@@ -252,6 +252,9 @@ WORKER_MALLOC = {"MALLOC_TRIM_THRESHOLD_": 2**28, "MALLOC_MMAP_THRESHOLD_": 2**2
 # and the sum of their results.
 TINY_TASKS = 200
 
+# Elements of the result gathered to the client, at most.
+GATHERED = 10**8
+
 
 def task_time(stream):
     """The workers' summed time in the tasks of a task stream, in seconds."""
@@ -259,26 +262,26 @@ def task_time(stream):
                if s["action"] == "compute")
 
 
-def dask_patterns(code, elements, worker_counts, chunk_sizes, threads):
+def dask_patterns(code, elements, clusters, chunk_sizes):
     """SIG101 and a sum over a Dask array made on the workers, by the patterns docs/python.md
-    shows, on clusters of each number of worker processes (THREADS threads each), for each
-    chunk size: inputs made and reduced in one graph; reduced from inputs kept on the workers
-    (persist), with the workers' summed task time; and the result of the latter gathered to
-    the client. Then what a graph and a task cost Dask on each cluster."""
+    shows, on each cluster of CLUSTERS (worker processes, threads a worker), for each chunk
+    size: inputs made and reduced in one graph; reduced from inputs kept on the workers
+    (persist), with the workers' summed task time. Then what a graph and a task cost Dask on
+    each cluster, and a part of the result gathered to the client against reduced there."""
     import dask
     import dask.array as da
     import distributed
     from dask.distributed import Client, LocalCluster, get_task_stream, wait
 
-    print(f"\n### Dask: SIG101 and a sum over {elements:.0e} float32 elements, "
-          f"{threads} thread(s) a worker\n\nDask {dask.__version__}, distributed "
-          f"{distributed.__version__}; load is the 1-minute load average after the row\n")
-    print("| workers | chunk | chunks | made and reduced, s | speed-up | "
+    print(f"\n### Dask: SIG101 and a sum over {elements:.0e} float32 elements\n\n"
+          f"Dask {dask.__version__}, distributed {distributed.__version__}; load is the "
+          f"1-minute load average after the row\n")
+    print("| workers | threads | chunk | chunks | made and reduced, s | speed-up | "
           "persisted and reduced, s | speed-up | its task time summed, s | of the first's | "
-          "gathered, s | load |")
+          "load |")
     print("|---|---|---|---|---|---|---|---|---|---|---|")
     first, costs = {}, []
-    for workers in worker_counts:
+    for workers, threads in clusters:
         # No thread pools of NumPy's libraries inside a worker: the ufunc loops and the sums
         # run in the workers' own threads. Every server on 127.0.0.1.
         single = {v: "1" for v in ("OMP_NUM_THREADS", "OPENBLAS_NUM_THREADS", "MKL_NUM_THREADS")}
@@ -305,7 +308,6 @@ def dask_patterns(code, elements, worker_counts, chunk_sizes, threads):
 
             t_graph = best(lambda: tiny(1).compute(), 20)
             t_tasks = best(lambda: tiny(TINY_TASKS).compute(), 5)
-            costs.append((workers, t_graph, (t_tasks - t_graph) / TINY_TASKS))
             for chunk in chunk_sizes:
                 signal(prices(chunk)).sum().compute()  # warm the workers: imports, first pages
                 t_made = best(lambda: signal(prices(chunk)).sum().compute(), 3)
@@ -317,20 +319,31 @@ def dask_patterns(code, elements, worker_counts, chunk_sizes, threads):
                 with get_task_stream() as stream:
                     signal(kept).sum().compute()
                 busy = task_time(stream)
-                t_gather = best(lambda: signal(kept).compute(), 1)
+                if chunk == chunk_sizes[0]:
+                    # Gathering costs by the byte: a part of the result is enough to show it.
+                    part = kept[:GATHERED]
+                    t_gather = best(lambda: signal(part).compute(), 2)
+                    t_reduce = best(lambda: signal(part).sum().compute(), 2)
+                    del part
                 del kept
-                made0, kept0, busy0, workers0 = first.setdefault(
-                    chunk, (t_made, t_kept, busy, workers))
-                ideal = f" of {workers // workers0}" if workers % workers0 == 0 else ""
-                print(f"| {workers} | {chunk:.0e} | {-(-elements // chunk)} | {t_made:.2f} | "
-                      f"{made0 / t_made:.1f}{ideal} | {t_kept:.3f} | {kept0 / t_kept:.1f}{ideal} | "
-                      f"{busy:.3f} | {busy / busy0:.2f} | {t_gather:.2f} | {os.getloadavg()[0]:.1f} |")
-    print(f"\nWhat Dask costs: a one-chunk graph (the fixed cost of a graph), and each further "
-          f"task of a graph of {TINY_TASKS} one-chunk sums\n")
-    print("| workers | one-chunk graph, ms | a task, ms |")
-    print("|---|---|---|")
-    for workers, t_graph, t_task in costs:
-        print(f"| {workers} | {t_graph * 1e3:.1f} | {t_task * 1e3:.2f} |")
+                made0, kept0, busy0, threads0 = first.setdefault(
+                    chunk, (t_made, t_kept, busy, workers * threads))
+                ideal = f" of {workers * threads / threads0:.3g}"
+                print(f"| {workers} | {threads} | {chunk:.0e} | {-(-elements // chunk)} | "
+                      f"{t_made:.2f} | {made0 / t_made:.1f}{ideal} | {t_kept:.3f} | "
+                      f"{kept0 / t_kept:.1f}{ideal} | {busy:.3f} | {busy / busy0:.2f} | "
+                      f"{os.getloadavg()[0]:.1f} |")
+            costs.append((workers, threads, t_graph, (t_tasks - t_graph) / TINY_TASKS,
+                          t_gather, t_reduce))
+    print(f"\nWhat Dask costs: a one-chunk graph (the fixed cost of a graph), each further task "
+          f"of a graph of {TINY_TASKS} one-chunk sums, and the first {GATHERED:.0e} results of "
+          f"the persisted input in chunks of {chunk_sizes[0]:.0e} gathered to the client "
+          f"against reduced on the workers\n")
+    print("| workers | threads | one-chunk graph, ms | a task, ms | gathered, s | reduced, s |")
+    print("|---|---|---|---|---|---|")
+    for workers, threads, t_graph, t_task, t_gather, t_reduce in costs:
+        print(f"| {workers} | {threads} | {t_graph * 1e3:.1f} | {t_task * 1e3:.2f} | "
+              f"{t_gather:.2f} | {t_reduce:.3f} |")
 
 
 SECTIONS = ("floor", "ctypes", "numpy", "numba", "dask")
@@ -341,8 +354,9 @@ def main():
     parser.add_argument("--library", required=True, help="libORVSIG32.so of the same settings")
     parser.add_argument("--code", type=float, required=True, help="the ORVSIG32 caller code")
     parser.add_argument("--dask-elements", type=float, default=8e8)
-    parser.add_argument("--workers", default="1,2,4,8", help="Dask worker processes, a list")
-    parser.add_argument("--threads-per-worker", type=int, default=1)
+    parser.add_argument("--workers", default="1,2,4,8",
+                        help="Dask clusters, a list of worker processes, each with one thread "
+                             "or PxT: P processes of T threads")
     parser.add_argument("--chunks", default="1e6,4e6,1e7", help="Dask chunk sizes, in elements")
     parser.add_argument("--only", help="the sections to run, a list of " + ",".join(SECTIONS))
     parser.add_argument("--quick", action="store_true", help="small sizes, to try the script")
@@ -367,8 +381,14 @@ def main():
     if "dask" in only:
         elements = 1e6 if args.quick else args.dask_elements
         chunks = [1e5] if args.quick else [float(c) for c in args.chunks.split(",")]
-        dask_patterns(args.code, int(elements), [int(w) for w in args.workers.split(",")],
-                      [int(c) for c in chunks], args.threads_per_worker)
+        try:
+            clusters = [tuple(int(n) for n in (w + "x1").split("x")[:2])
+                        for w in args.workers.split(",")]
+        except ValueError:
+            parser.error(f"--workers: not a list of P or PxT: {args.workers}")
+        if min(n for c in clusters for n in c) < 1:
+            parser.error(f"--workers: no cluster without workers or threads: {args.workers}")
+        dask_patterns(args.code, int(elements), clusters, [int(c) for c in chunks])
 
 if __name__ == "__main__":
     main()

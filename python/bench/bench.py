@@ -15,10 +15,12 @@ usage: PYTHONPATH=build/native/python/package /usr/bin/python3 python/bench/benc
   @vectorize of the same formulas for a few exports, written as a user would write them in
   double precision from the singles, into the same out arrays, with whether they give the
   library's bits;
-- Dask: a dask.distributed cluster of 1, 2, 4 and 8 worker processes (one thread each) on
-  127.0.0.1 over DASK_ELEMENTS elements (10^8) made on the workers, SIG101 with its result
-  gathered to the client, reduced on the workers, and reduced from inputs kept on the
-  workers, for each chunk size (10^6 and 10^7); and the fixed cost of a graph.
+- Dask: dask.distributed clusters of 1, 2, 4 and 8 worker processes (one thread each, or
+  PxT in --workers) on 127.0.0.1 over DASK_ELEMENTS elements (8*10^8) made on the workers,
+  in chunks of 10^6, 4*10^6 and 10^7: SIG101 and a sum made and reduced in one graph, and
+  reduced from inputs kept on the workers, with the speed-up against the ideal and the
+  workers' summed task time; the fixed cost of a graph and the cost of a task; 10^8 results
+  gathered to the client against reduced on the workers. --only=dask runs it alone.
 
 Each figure is the best of several runs. Prints Markdown tables.
 """

@@ -15,10 +15,12 @@ usage: PYTHONPATH=build/native/python/package /usr/bin/python3 python/bench/benc
   @vectorize of the same formulas for a few exports, written as a user would write them in
   double precision from the singles, into the same out arrays, with whether they give the
   library's bits;
-- Dask: a dask.distributed cluster of 1, 2, 4 and 8 worker processes (one thread each) on
-  127.0.0.1 over DASK_ELEMENTS elements (10^8) made on the workers, SIG101 with its result
-  gathered to the client, reduced on the workers, and reduced from inputs kept on the
-  workers, for each chunk size (10^6 and 10^7); and the fixed cost of a graph.
+- Dask: dask.distributed clusters of 1, 2, 4 and 8 worker processes (one thread each, or
+  PxT in --workers) on 127.0.0.1 over DASK_ELEMENTS elements (8*10^8) made on the workers,
+  in chunks of 10^6, 4*10^6 and 10^7: SIG101 and a sum made and reduced in one graph, and
+  reduced from inputs kept on the workers, with the speed-up against the ideal and the
+  workers' summed task time; the fixed cost of a graph and the cost of a task; 10^8 results
+  gathered to the client against reduced on the workers. --only=dask runs it alone.
 
 Each figure is the best of several runs; what is compared is timed in turn, run after run.
 Prints Markdown tables.
@@ -263,29 +265,46 @@ def numba_vs_ufunc(code, sizes):
 # sets in the worker once it runs.
 WORKER_MALLOC = {"MALLOC_TRIM_THRESHOLD_": 2**28, "MALLOC_MMAP_THRESHOLD_": 2**25}
 
+# Tasks of the graph that measures what a task costs Dask: one-chunk sums of ten elements
+# and the sum of their results.
+TINY_TASKS = 200
 
-def dask_patterns(code, elements, worker_counts, chunk_sizes):
-    """SIG101 over a Dask array made on the workers, by the patterns docs/python.md shows:
-    the result gathered to the client, reduced on the workers, and reduced on the workers
-    from inputs kept there (persist), for each chunk size and number of worker processes
-    (one thread each); and the fixed cost of a graph, a one-chunk sum."""
+# Elements of the result gathered to the client, at most.
+GATHERED = 10**8
+
+
+def task_time(stream):
+    """The workers' summed time in the tasks of a task stream, in seconds."""
+    return sum(s["stop"] - s["start"] for task in stream.data for s in task["startstops"]
+               if s["action"] == "compute")
+
+
+def dask_patterns(code, elements, clusters, chunk_sizes):
+    """SIG101 and a sum over a Dask array made on the workers, by the patterns docs/python.md
+    shows, on each cluster of CLUSTERS (worker processes, threads a worker), for each chunk
+    size: inputs made and reduced in one graph; reduced from inputs kept on the workers
+    (persist), with the workers' summed task time. Then what a graph and a task cost Dask on
+    each cluster, and a part of the result gathered to the client against reduced there."""
     import dask
     import dask.array as da
+    import distributed
     from dask.distributed import Client, LocalCluster, get_task_stream, wait
 
-    print(f"\n### Dask: SIG101 over {elements:.0e} float32 elements\n")
-    print("| workers | chunk | gathered, s | reduced, s | persisted and reduced, s "
-          "| speed-up of the last | its task time summed, s | of one worker's | "
-          "one-chunk graph, ms |")
-    print("|---|---|---|---|---|---|---|---|---|")
-    first = {}
-    for workers in worker_counts:
-        # One thread a worker, and no thread pools of NumPy's libraries inside it: the
-        # processes share the cores, not each other's threads. Every server on 127.0.0.1.
+    print(f"\n### Dask: SIG101 and a sum over {elements:.0e} float32 elements\n\n"
+          f"Dask {dask.__version__}, distributed {distributed.__version__}; load is the "
+          f"1-minute load average after the row\n")
+    print("| workers | threads | chunk | chunks | made and reduced, s | speed-up | "
+          "persisted and reduced, s | speed-up | its task time summed, s | of the first's | "
+          "load |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|")
+    first, costs = {}, []
+    for workers, threads in clusters:
+        # No thread pools of NumPy's libraries inside a worker: the ufunc loops and the sums
+        # run in the workers' own threads. Every server on 127.0.0.1.
         single = {v: "1" for v in ("OMP_NUM_THREADS", "OPENBLAS_NUM_THREADS", "MKL_NUM_THREADS")}
         spawn = {f"distributed.nanny.pre-spawn-environ.{k}": v for k, v in WORKER_MALLOC.items()}
         with dask.config.set(spawn), \
-                LocalCluster(n_workers=workers, threads_per_worker=1, processes=True,
+                LocalCluster(n_workers=workers, threads_per_worker=threads, processes=True,
                              host="127.0.0.1", dashboard_address="127.0.0.1:0",
                              worker_dashboard_address="127.0.0.1:0", silence_logs=40,
                              env=single) as cluster, Client(cluster) as client:
@@ -293,8 +312,8 @@ def dask_patterns(code, elements, worker_counts, chunk_sizes):
 
             # Every run builds a graph of its own (another seed, another band), so that no
             # result of an earlier run, under the same key, stands in for the work.
-            def tiny():
-                return da.ones(10, chunks=10).sum() + next(runs)
+            def tiny(tasks):
+                return da.ones(10 * tasks, chunks=10).sum(split_every=tasks) + next(runs)
 
             def prices(chunk):
                 return da.random.RandomState(next(runs)).uniform(
@@ -304,53 +323,89 @@ def dask_patterns(code, elements, worker_counts, chunk_sizes):
                 band = np.float32(13 + next(runs) % 1000 * 1e-3)
                 return sig.SIG101(p, np.float32(100), band, np.float32(code))
 
-            t_graph = best(lambda: tiny().compute(), 20)
+            t_graph = best(lambda: tiny(1).compute(), 20)
+            t_tasks = best(lambda: tiny(TINY_TASKS).compute(), 5)
             for chunk in chunk_sizes:
                 signal(prices(chunk)).sum().compute()  # warm the workers: imports, first pages
-                t_gather = best(lambda: signal(prices(chunk)).compute(), 2)
-                t_reduce = best(lambda: signal(prices(chunk)).sum().compute(), 3)
+                t_made = best(lambda: signal(prices(chunk)).sum().compute(), 3)
                 kept = prices(chunk).persist()
                 wait(kept)
-                t_kept = best(lambda: signal(kept).sum().compute(), 3)
+                t_kept = best(lambda: signal(kept).sum().compute(), 5)
                 # The workers' own time in the tasks of one more such graph: when it grows
                 # with the workers, each task runs slower, not Dask's scheduling.
                 with get_task_stream() as stream:
                     signal(kept).sum().compute()
-                busy = sum(stop - start for task in stream.data
-                           for what, start, stop in ((s["action"], s["start"], s["stop"])
-                                                     for s in task["startstops"])
-                           if what == "compute")
+                busy = task_time(stream)
+                if chunk == chunk_sizes[0]:
+                    # Gathering costs by the byte: a part of the result is enough to show it.
+                    part = kept[:GATHERED]
+                    t_gather = best(lambda: signal(part).compute(), 2)
+                    t_reduce = best(lambda: signal(part).sum().compute(), 2)
+                    del part
                 del kept
-                first.setdefault(chunk, (t_kept, busy))
-                print(f"| {workers} | {chunk:.0e} | {t_gather:.2f} | {t_reduce:.2f} | "
-                      f"{t_kept:.3f} | {first[chunk][0] / t_kept:.1f} | {busy:.3f} | "
-                      f"{busy / first[chunk][1]:.2f} | {t_graph * 1e3:.0f} |")
+                made0, kept0, busy0, threads0 = first.setdefault(
+                    chunk, (t_made, t_kept, busy, workers * threads))
+                ideal = f" of {workers * threads / threads0:.3g}"
+                print(f"| {workers} | {threads} | {chunk:.0e} | {-(-elements // chunk)} | "
+                      f"{t_made:.2f} | {made0 / t_made:.1f}{ideal} | {t_kept:.3f} | "
+                      f"{kept0 / t_kept:.1f}{ideal} | {busy:.3f} | {busy / busy0:.2f} | "
+                      f"{os.getloadavg()[0]:.1f} |")
+            costs.append((workers, threads, t_graph, (t_tasks - t_graph) / TINY_TASKS,
+                          t_gather, t_reduce))
+    print(f"\nWhat Dask costs: a one-chunk graph (the fixed cost of a graph), each further task "
+          f"of a graph of {TINY_TASKS} one-chunk sums, and the first {GATHERED:.0e} results of "
+          f"the persisted input in chunks of {chunk_sizes[0]:.0e} gathered to the client "
+          f"against reduced on the workers\n")
+    print("| workers | threads | one-chunk graph, ms | a task, ms | gathered, s | reduced, s |")
+    print("|---|---|---|---|---|---|")
+    for workers, threads, t_graph, t_task, t_gather, t_reduce in costs:
+        print(f"| {workers} | {threads} | {t_graph * 1e3:.1f} | {t_task * 1e3:.2f} | "
+              f"{t_gather:.2f} | {t_reduce:.3f} |")
+
+
+SECTIONS = ("floor", "ctypes", "numpy", "numba", "dask")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--library", required=True, help="libORVSIG32.so of the same settings")
     parser.add_argument("--code", type=float, required=True, help="the ORVSIG32 caller code")
-    parser.add_argument("--dask-elements", type=float, default=1e8)
-    parser.add_argument("--workers", default="1,2,4,8")
-    parser.add_argument("--chunks", default="1e6,1e7", help="Dask chunk sizes, in elements")
+    parser.add_argument("--dask-elements", type=float, default=8e8)
+    parser.add_argument("--workers", default="1,2,4,8",
+                        help="Dask clusters, a list of worker processes, each with one thread "
+                             "or PxT: P processes of T threads")
+    parser.add_argument("--chunks", default="1e6,4e6,1e7", help="Dask chunk sizes, in elements")
+    parser.add_argument("--only", help="the sections to run, a list of " + ",".join(SECTIONS))
     parser.add_argument("--quick", action="store_true", help="small sizes, to try the script")
     args = parser.parse_args()
     if not sig.accepts(args.code):
         parser.error("that is not this build's ORVSIG32 caller code")
+    only = SECTIONS if args.only is None else args.only.split(",")
+    if set(only) - set(SECTIONS):
+        parser.error(f"--only: no section {', '.join(sorted(set(only) - set(SECTIONS)))}")
     sizes = [1_000, 10_000] if args.quick else [1_000, 100_000, 10_000_000]
     print(f"orv {orv.__version__} ({orv.settings['commit'][:12]}), NumPy {np.__version__}, "
           f"Python {platform.python_version()}, {platform.machine()}, "
           f"{os.cpu_count()} logical CPUs")
-    ufuncs_vs_floor(args.code, sizes)
-    ctypes_vs_ufunc(args.library, args.code)
-    numpy_vs_ufunc(args.code, sizes)
-    numba_vs_ufunc(args.code, sizes)
-    elements = 1e6 if args.quick else args.dask_elements
-    chunks = [1e5] if args.quick else [float(c) for c in args.chunks.split(",")]
-    dask_patterns(args.code, int(elements), [int(w) for w in args.workers.split(",")],
-                  [int(c) for c in chunks])
-
+    if "floor" in only:
+        ufuncs_vs_floor(args.code, sizes)
+    if "ctypes" in only:
+        ctypes_vs_ufunc(args.library, args.code)
+    if "numpy" in only:
+        numpy_vs_ufunc(args.code, sizes)
+    if "numba" in only:
+        numba_vs_ufunc(args.code, sizes)
+    if "dask" in only:
+        elements = 1e6 if args.quick else args.dask_elements
+        chunks = [1e5] if args.quick else [float(c) for c in args.chunks.split(",")]
+        try:
+            clusters = [tuple(int(n) for n in (w + "x1").split("x")[:2])
+                        for w in args.workers.split(",")]
+        except ValueError:
+            parser.error(f"--workers: not a list of P or PxT: {args.workers}")
+        if min(n for c in clusters for n in c) < 1:
+            parser.error(f"--workers: no cluster without workers or threads: {args.workers}")
+        dask_patterns(args.code, int(elements), clusters, [int(c) for c in chunks])
 
 if __name__ == "__main__":
     main()

@@ -110,10 +110,7 @@ __attribute__((noinline)) void map_row(const Slot* slots, void* out, std::uint32
     const Column<orv::kArgCode> codes(slots[kCode]);
     const bool usual = codes.step == 0 && (std::get<K>(columns).contiguous() && ...);
     const float code = codes[0];
-    // Stretches of kStretch elements, each given the NaN rule while it is in the first-level
-    // cache.
-    for (std::uint32_t start = 0; start < n; start += kStretch) {
-      const std::uint32_t end = n - start < kStretch ? n : start + kStretch;
+    const auto elements = [&](std::uint32_t start, std::uint32_t end) {
       if (usual) {
         for (std::uint32_t i = start; i < end; ++i) {
           result[i] = fused_element<I, Floor>(std::get<K>(columns).next(i)..., code);
@@ -123,7 +120,17 @@ __attribute__((noinline)) void map_row(const Slot* slots, void* out, std::uint32
           result[i] = fused_element<I, Floor>(std::get<K>(columns)[i]..., codes[i]);
         }
       }
-      apply_nan_rule<I, Floor>(result + start, end - start);
+    };
+    if constexpr (kNanRuleApart<I, Floor>) {
+      // Stretches of kStretch elements, each given the NaN rule while it is in the
+      // first-level cache.
+      for (std::uint32_t start = 0; start < n; start += kStretch) {
+        const std::uint32_t end = n - start < kStretch ? n : start + kStretch;
+        elements(start, end);
+        apply_nan_rule<I, Floor>(result + start, end - start);
+      }
+    } else {
+      elements(0, n);
     }
   };
   loop(std::make_index_sequence<kCode>{});

@@ -77,14 +77,8 @@ orv::sig::ResultOf<I> fused_element(A... a) {
   }
 }
 
-template <std::size_t I, bool Floor, class Result>
-void apply_nan_rule(Result* result, std::uint32_t n) {
-  if constexpr (kNanRuleApart<I, Floor>) {
-    for (std::uint32_t i = 0; i < n; ++i) result[i] = orv::sig::floating_result(result[i]);
-  } else {
-    (void)result;
-    (void)n;
-  }
+inline void apply_nan_rule(double* result, std::uint32_t n) {
+  for (std::uint32_t i = 0; i < n; ++i) result[i] = orv::sig::floating_result(result[i]);
 }
 
 // 16 KiB of doubles.
@@ -127,7 +121,7 @@ __attribute__((noinline)) void map_row(const Slot* slots, void* out, std::uint32
       for (std::uint32_t start = 0; start < n; start += kStretch) {
         const std::uint32_t end = n - start < kStretch ? n : start + kStretch;
         elements(start, end);
-        apply_nan_rule<I, Floor>(result + start, end - start);
+        apply_nan_rule(result + start, end - start);
       }
     } else {
       elements(0, n);

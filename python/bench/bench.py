@@ -44,15 +44,23 @@ except ImportError:
 rng = np.random.default_rng(5)
 
 
+def best_of_each(fns, repeat, number=1):
+    """The best time per call, in seconds, of each of FNS over REPEAT runs of NUMBER calls,
+    timed in turn, run after run: a change in the machine's load between them then falls on
+    all of them alike."""
+    times = [[] for _ in fns]
+    for _ in range(repeat):
+        for fn, kept in zip(fns, times):
+            t = time.perf_counter()
+            for _ in range(number):
+                fn()
+            kept.append((time.perf_counter() - t) / number)
+    return [min(kept) for kept in times]
+
+
 def best(fn, repeat, number=1):
     """The best time of REPEAT runs of NUMBER calls, per call, in seconds."""
-    times = []
-    for _ in range(repeat):
-        t = time.perf_counter()
-        for _ in range(number):
-            fn()
-        times.append((time.perf_counter() - t) / number)
-    return min(times)
+    return best_of_each([fn], repeat, number)[0]
 
 
 def inputs(row, n):
@@ -65,19 +73,6 @@ def inputs(row, n):
         elif slot in "ix":
             args.append(rng.integers(1, 100, n, dtype=np.int32))
     return args
-
-
-def best_of_each(fns, repeat, number=1):
-    """The best time per call of each of FNS, timed in turn, run after run: a change in the
-    machine's load between them then falls on all of them alike."""
-    times = [[] for _ in fns]
-    for _ in range(repeat):
-        for fn, kept in zip(fns, times):
-            t = time.perf_counter()
-            for _ in range(number):
-                fn()
-            kept.append((time.perf_counter() - t) / number)
-    return [min(kept) for kept in times]
 
 
 def repeats(n):
@@ -406,6 +401,7 @@ def main():
         if min(n for c in clusters for n in c) < 1:
             parser.error(f"--workers: no cluster without workers or threads: {args.workers}")
         dask_patterns(args.code, int(elements), clusters, [int(c) for c in chunks])
+
 
 if __name__ == "__main__":
     main()

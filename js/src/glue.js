@@ -133,16 +133,20 @@ function bind(instance, arrayEntry = 'orv_map') {
     const scalar = wasm[name];
     const Result = floating ? Float64Array : Int32Array;
     const resultBytes = Result.BYTES_PER_ELEMENT;
+    const resultTag = Result.name;
 
     const integerError = (where, value) => new RangeError(`${name}: ${where} is ` +
       `${typeof value === 'number' ? value : describe(value)}, not an integer from ${INT32_MIN} to ${INT32_MAX}`);
     const notANumber = (where, value) => new TypeError(`${name}: ${where} is ${describe(value)}, not a number`);
 
-    // A typed array as the engine's accessors see it, or a TypeError naming WHERE.
+    // A typed array as the engine's accessors see it, or a TypeError naming WHERE. Its
+    // buffer and offset are read in the second pass, and only where they are needed
+    // (placed): they never change for a typed array.
     function typedView(where, a, tag) {
-      const view = { tag, source: a, buffer: bufferOf.call(a), offset: offsetOf.call(a),
-        length: lengthOf.call(a), Type: VIEWS.get(tag) };
-      if (detached(view.buffer)) {
+      const view = { tag, source: a, buffer: undefined, offset: 0, length: lengthOf.call(a),
+        Type: VIEWS.get(tag) };
+      // A typed array of a detached buffer has no elements: only an empty one needs the test.
+      if (view.length === 0 && detached(bufferOf.call(a))) {
         throw new TypeError(`${name}: ${where} is a ${tag} whose buffer is detached ` +
           '(transferred or posted away): it has no elements to read');
       }
@@ -208,11 +212,12 @@ function bind(instance, arrayEntry = 'orv_map') {
       return { blocks };
     }
 
-    // The second pass: is the typed array VIEW still what the first pass read?
+    // The second pass: is the typed array VIEW still what the first pass read? Its buffer and
+    // offset are its own for good; a buffer detached, or resized under it, changes the
+    // length it reads (to 0 once it is out of bounds).
     function recheck(where, view) {
       const a = view.source;
-      if (bufferOf.call(a) !== view.buffer || detached(view.buffer) ||
-          offsetOf.call(a) !== view.offset || lengthOf.call(a) !== view.length) {
+      if (lengthOf.call(a) !== view.length || (view.length === 0 && detached(bufferOf.call(a)))) {
         throw new TypeError(`${name}: ${where} changed while the call read its arguments (its ` +
           'buffer detached, resized or replaced by a getter or a Proxy among them): nothing was computed');
       }
@@ -227,9 +232,27 @@ function bind(instance, arrayEntry = 'orv_map') {
       }
     }
 
+    // The buffer and offset of the typed array VIEW, read once no user code can run.
+    function place(view) {
+      view.buffer = bufferOf.call(view.source);
+      view.offset = offsetOf.call(view.source);
+    }
+
     function overlaps(x, xBytes, y, yBytes) {
       return x.buffer === y.buffer && x.offset < y.offset + y.length * yBytes &&
         y.offset < x.offset + x.length * xBytes;
+    }
+
+    // The block of M results in the module's memory at RESULTS, as a view: the last one made
+    // serves again while the buffer and the block are the same, as they are call after call
+    // for arrays of one length.
+    let lastResults;
+    function resultsView(results, m) {
+      if (lastResults === undefined || lastResults.buffer !== buffer ||
+          lastResults.results !== results || lastResults.m !== m) {
+        lastResults = { buffer, results, m, view: new Result(buffer, results, m) };
+      }
+      return lastResults.view;
     }
 
     function mapArrays(args, out) {
@@ -253,7 +276,7 @@ function bind(instance, arrayEntry = 'orv_map') {
       let outView;
       if (out !== undefined) {
         const tag = tagOf.call(out);
-        if (tag !== Result.name) {
+        if (tag !== resultTag) {
           throw new TypeError(`${name}: out is ${tag ? `a ${tag}` : describe(out)}: give ` +
             `${floating ? 'a Float64Array' : 'an Int32Array'} to write the results into`);
         }
@@ -267,11 +290,16 @@ function bind(instance, arrayEntry = 'orv_map') {
       for (let j = 0; j < arity; j++) {
         if (views[j]?.plain !== undefined) views[j] = snapshot(j, views[j].plain, n);
       }
-      // Second pass: no user code runs from here on.
+      // Second pass: no user code runs from here on. One block is the whole of every array:
+      // each is copied as it is, and the results into the result itself, with no view made
+      // for a part; only out's overlaps need the arrays' places then.
+      const whole = n <= BLOCK;
+      if (outView) place(outView);
       for (let j = 0; j < arity; j++) {
         const view = views[j];
         if (view === undefined || view.blocks !== undefined) continue;  // a snapshot is this file's own
         recheck(names[j], view);
+        if (outView || !whole) place(view);
         if (integer[j] && !INTEGER_SAFE.has(view.tag)) checkIntegers(names[j], view);
         if (outView && overlaps(view, view.Type.BYTES_PER_ELEMENT, outView, resultBytes)) {
           throw new TypeError(`${name}: out shares memory with ${names[j]}: give an array of its own ` +
@@ -286,7 +314,7 @@ function bind(instance, arrayEntry = 'orv_map') {
         } catch (error) {
           throw new RangeError(`${name}: a result of ${n} elements cannot be made (${error.message})`);
         }
-        outView = { buffer: result.buffer, offset: 0 };
+        outView = { buffer: bufferOf.call(result), offset: 0 };
       }
       if (n === 0) return result;
 
@@ -301,15 +329,20 @@ function bind(instance, arrayEntry = 'orv_map') {
       }
       const results = Math.ceil(at / 2) * 2 * 4;  // bytes, 8-byte aligned
       const bytes = results + resultBytes * block;
-      if (bytes > memory.buffer.byteLength) {
-        try {
-          memory.grow(Math.ceil((bytes - memory.buffer.byteLength) / PAGE));
-        } catch (error) {
-          throw new RangeError(`${name}: ${bytes} bytes of WebAssembly memory are more than the ` +
-            `engine gives (${error.message})`);
+      // The views of the memory are of its buffer as it was when they were made; growing the
+      // memory (here, or by another binding of the same instance) detaches that buffer, whose
+      // length then reads 0, so a buffer long enough is the current one.
+      if (bytes > buffer.byteLength) {
+        if (bytes > memory.buffer.byteLength) {
+          try {
+            memory.grow(Math.ceil((bytes - memory.buffer.byteLength) / PAGE));
+          } catch (error) {
+            throw new RangeError(`${name}: ${bytes} bytes of WebAssembly memory are more than the ` +
+              `engine gives (${error.message})`);
+          }
         }
+        refresh();
       }
-      if (buffer !== memory.buffer) refresh();
       for (let j = 0; j < arity; j++) {
         i32[table + 2 * j] = 4 * starts[j];
         if (views[j] === undefined) {
@@ -325,15 +358,15 @@ function bind(instance, arrayEntry = 'orv_map') {
         for (let j = 0; j < arity; j++) {
           const view = views[j];
           if (view === undefined) continue;
-          const part = view.blocks !== undefined ? view.blocks[k / BLOCK]
+          const part = view.blocks !== undefined ? view.blocks[k / BLOCK] : whole ? view.source
             : new view.Type(view.buffer, view.offset + k * view.Type.BYTES_PER_ELEMENT, m);
           // Converts each element as its slot reads it: a single rounded as Math.fround
           // rounds, an integer (checked above) as it is.
           apply(copyInto, integer[j] ? i32 : f32, [part, starts[j]]);
         }
         entry(ordinal, heap, results, m);
-        apply(copyInto, new Result(outView.buffer, outView.offset + k * resultBytes, m),
-          [new Result(buffer, results, m)]);
+        apply(copyInto, whole ? result : new Result(outView.buffer, outView.offset + k * resultBytes, m),
+          [resultsView(results, m)]);
       }
       return result;
     }

@@ -142,9 +142,9 @@ function bind(instance, arrayEntry = 'orv_map') {
     // A typed array as the engine's accessors see it, or a TypeError naming WHERE. Its
     // buffer and offset are read in the second pass, and only where they are needed
     // (placed): they never change for a typed array.
-    function typedView(where, a, tag) {
+    function typedView(where, a, tag, Type) {
       const view = { tag, source: a, buffer: undefined, offset: 0, length: lengthOf.call(a),
-        Type: VIEWS.get(tag) };
+        Type };
       // A typed array of a detached buffer has no elements: only an empty one needs the test.
       if (view.length === 0 && detached(bufferOf.call(a))) {
         throw new TypeError(`${name}: ${where} is a ${tag} whose buffer is detached ` +
@@ -163,7 +163,8 @@ function bind(instance, arrayEntry = 'orv_map') {
     function classify(j, a) {
       const where = names[j];
       const tag = tagOf.call(a);
-      if (VIEWS.has(tag)) return typedView(where, a, tag);
+      const Type = VIEWS.get(tag);
+      if (Type !== undefined) return typedView(where, a, tag, Type);
       let array;
       try {
         array = isArray(a);
@@ -280,7 +281,7 @@ function bind(instance, arrayEntry = 'orv_map') {
           throw new TypeError(`${name}: out is ${tag ? `a ${tag}` : describe(out)}: give ` +
             `${floating ? 'a Float64Array' : 'an Int32Array'} to write the results into`);
         }
-        outView = typedView('out', out, tag);
+        outView = typedView('out', out, tag, Result);
         if (n < 0) n = outView.length;  // numbers alone: one element for each of OUT's
         if (outView.length !== n) {
           throw new RangeError(`${name}: out has ${outView.length} elements and ` +

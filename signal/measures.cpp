@@ -37,9 +37,14 @@ double mibad(float p1, float p2, float p3, float p4, float p5) {
 // A zero span gives +0. It is chosen in the factors, h - q * h with q and h zero (+0 - +0),
 // not in the result: a choice after the division would sit between the arithmetic and the
 // export's NaN rule, and vector loops then pay for both masks on every element.
+// The span is zero exactly when its square is: a single's square is never below 2^-298, a
+// normal double, and a NaN's is a NaN. Tested on the square, a double, the compiler cannot
+// make the test a comparison of singles, whose mask a vector loop would have to widen to
+// the doubles' lanes that the choice is made in (in WebAssembly, several instructions a
+// lane: 20 % of the loop).
 double orvrated(float p1, float p2, float p3) {
   const double d = wide(static_cast<float>(wide(p1) - wide(p2)));  // span, single precision
-  const bool zero_span = d == 0.0;
+  const bool zero_span = d * d == 0.0;
   const double e = wide(p1) - wide(p3);
   const double q = zero_span ? 0.0 : e / d;
   const double h = zero_span ? 0.0 : kHundred;

@@ -64,3 +64,23 @@ test('memory stays within a few MB after a call of 10^7 elements, and a refused 
   fns.SUMOF(new Float32Array(n), 1, C, new Float64Array(n));
   assert.equal(memory.buffer.byteLength, grown);
 });
+
+// The glue keeps views of the module's memory from one call to the next; growing the memory
+// detaches the buffer under them, whether this binding grows it or another binding of the
+// same instance does.
+test('calls after the memory grew, by this binding or another of the same instance, give the same results', () => {
+  const small = [Float32Array.of(1.5, -2, 3), Float32Array.of(0.25, 4, -8)];
+  const expected = orv.SUMOF(...small, C);
+  for (const by of ['this binding', 'another binding']) {
+    const instance = new WebAssembly.Instance(module, {});
+    const mine = bind(instance);
+    const grower = by === 'this binding' ? mine : bind(instance);
+    const before = instance.exports.memory.buffer.byteLength;
+    assert.deepEqual(mine.SUMOF(...small, C), expected);
+    assert.deepEqual(mine.SUMOF(...small, C, new Float64Array(3)), expected);
+    grower.BS0(...Array.from({ length: 6 }, () => new Float32Array(65536).fill(3)), C);
+    assert.ok(instance.exports.memory.buffer.byteLength > before, `${by} grew the memory`);
+    assert.deepEqual(mine.SUMOF(...small, C), expected, by);
+    assert.deepEqual(mine.SUMOF(...small, C, new Float64Array(3)), expected, by);
+  }
+});

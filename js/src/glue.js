@@ -33,16 +33,18 @@ const INT32_MIN = -2147483648;
 const INT32_MAX = 2147483647;
 const SLOT_KIND = { s: 'single', i: 'integer', x: 'unread', c: 'code' };
 
-// The engine's own typed-array accessors and constructors, taken when this file loads.
-const { apply } = Reflect;
+// The engine's own typed-array accessors and constructors, taken when this file loads, each
+// a function of its receiver as the first argument: f(a, ...) calls the method on a with
+// the Function.prototype.call of that time, whatever user code makes of it later.
 const { isArray } = Array;
+const uncurry = Function.prototype.call.bind.bind(Function.prototype.call);
 const TypedArray = Object.getPrototypeOf(Int8Array);
-const accessor = (key) => Object.getOwnPropertyDescriptor(TypedArray.prototype, key).get;
+const accessor = (key) => uncurry(Object.getOwnPropertyDescriptor(TypedArray.prototype, key).get);
 const tagOf = accessor(Symbol.toStringTag);  // undefined for anything but a typed array
 const lengthOf = accessor('length');
 const offsetOf = accessor('byteOffset');
 const bufferOf = accessor('buffer');
-const copyInto = TypedArray.prototype.set;
+const copyInto = uncurry(TypedArray.prototype.set);
 const isView = ArrayBuffer.isView;
 const VIEWS = new Map([Int8Array, Uint8Array, Uint8ClampedArray, Int16Array, Uint16Array,
   Int32Array, Uint32Array, Float32Array, Float64Array].map((T) => [T.name, T]));
@@ -143,10 +145,10 @@ function bind(instance, arrayEntry = 'orv_map') {
     // buffer and offset are read in the second pass, and only where they are needed
     // (placed): they never change for a typed array.
     function typedView(where, a, tag, Type) {
-      const view = { tag, source: a, buffer: undefined, offset: 0, length: lengthOf.call(a),
+      const view = { tag, source: a, buffer: undefined, offset: 0, length: lengthOf(a),
         Type };
       // A typed array of a detached buffer has no elements: only an empty one needs the test.
-      if (view.length === 0 && detached(bufferOf.call(a))) {
+      if (view.length === 0 && detached(bufferOf(a))) {
         throw new TypeError(`${name}: ${where} is a ${tag} whose buffer is detached ` +
           '(transferred or posted away): it has no elements to read');
       }
@@ -162,7 +164,7 @@ function bind(instance, arrayEntry = 'orv_map') {
     // The first pass over argument J (not a number): what it is and its element count.
     function classify(j, a) {
       const where = names[j];
-      const tag = tagOf.call(a);
+      const tag = tagOf(a);
       const Type = VIEWS.get(tag);
       if (Type !== undefined) return typedView(where, a, tag, Type);
       let array;
@@ -218,7 +220,7 @@ function bind(instance, arrayEntry = 'orv_map') {
     // length it reads (to 0 once it is out of bounds).
     function recheck(where, view) {
       const a = view.source;
-      if (lengthOf.call(a) !== view.length || (view.length === 0 && detached(bufferOf.call(a)))) {
+      if (lengthOf(a) !== view.length || (view.length === 0 && detached(bufferOf(a)))) {
         throw new TypeError(`${name}: ${where} changed while the call read its arguments (its ` +
           'buffer detached, resized or replaced by a getter or a Proxy among them): nothing was computed');
       }
@@ -235,8 +237,8 @@ function bind(instance, arrayEntry = 'orv_map') {
 
     // The buffer and offset of the typed array VIEW, read once no user code can run.
     function place(view) {
-      view.buffer = bufferOf.call(view.source);
-      view.offset = offsetOf.call(view.source);
+      view.buffer = bufferOf(view.source);
+      view.offset = offsetOf(view.source);
     }
 
     function overlaps(x, xBytes, y, yBytes) {
@@ -276,7 +278,7 @@ function bind(instance, arrayEntry = 'orv_map') {
       }
       let outView;
       if (out !== undefined) {
-        const tag = tagOf.call(out);
+        const tag = tagOf(out);
         if (tag !== resultTag) {
           throw new TypeError(`${name}: out is ${tag ? `a ${tag}` : describe(out)}: give ` +
             `${floating ? 'a Float64Array' : 'an Int32Array'} to write the results into`);
@@ -315,7 +317,7 @@ function bind(instance, arrayEntry = 'orv_map') {
         } catch (error) {
           throw new RangeError(`${name}: a result of ${n} elements cannot be made (${error.message})`);
         }
-        outView = { buffer: bufferOf.call(result), offset: 0 };
+        outView = { buffer: bufferOf(result), offset: 0 };
       }
       if (n === 0) return result;
 
@@ -363,11 +365,11 @@ function bind(instance, arrayEntry = 'orv_map') {
             : new view.Type(view.buffer, view.offset + k * view.Type.BYTES_PER_ELEMENT, m);
           // Converts each element as its slot reads it: a single rounded as Math.fround
           // rounds, an integer (checked above) as it is.
-          apply(copyInto, integer[j] ? i32 : f32, [part, starts[j]]);
+          copyInto(integer[j] ? i32 : f32, part, starts[j]);
         }
         entry(ordinal, heap, results, m);
-        apply(copyInto, whole ? result : new Result(outView.buffer, outView.offset + k * resultBytes, m),
-          [resultsView(results, m)]);
+        copyInto(whole ? result : new Result(outView.buffer, outView.offset + k * resultBytes, m),
+          resultsView(results, m));
       }
       return result;
     }

@@ -152,6 +152,24 @@ test('what the package takes', async (t) => {
   }
 });
 
+// User code that replaces the methods every function has runs in no array call: the glue
+// took what it calls when it loaded.
+test('an array call runs none of Function.prototype.call, apply and bind replaced', () => {
+  const saved = ['call', 'apply', 'bind'].map((k) => [k, Function.prototype[k]]);
+  let ran = 0;
+  let results;
+  try {
+    for (const [k] of saved) Function.prototype[k] = function replaced() { ran += 1; throw new Error(k); };
+    const b = new Float32Array(70000).fill(2);
+    results = [DIFF(Float32Array.of(5, 7), Float64Array.of(1, 2), C), SUMOF(b, 1, C, new Float64Array(b.length))];
+  } finally {
+    for (const [k, f] of saved) Function.prototype[k] = f;
+  }
+  assert.equal(ran, 0);
+  assert.deepEqual(results[0], Float64Array.of(4, 5));
+  assert.equal(results[1][69999], 3);
+});
+
 test('an array call grows the memory it needs', () => {
   const n = 3_000_000;  // 12 MB for each single argument and 24 MB for the result
   const out = SUMOF(new Float32Array(n).fill(1.5), 1, C);

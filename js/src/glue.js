@@ -12,12 +12,12 @@
 //
 // An array call reads its arguments in two passes. The first runs whatever user code the
 // arguments hold (a Proxy's traps, getters of a plain array's elements, a length getter)
-// and takes a snapshot of every plain array; it notes each typed array's buffer, offset
-// and length through the engine's own accessors, which no prototype, own property,
-// subclass or Proxy can change. The second runs no user code at all: it checks every typed
-// array again (a getter of the first pass may have detached, resized or swapped a buffer)
-// and only then grows memory and copies, so a refused call grows nothing and writes
-// nothing, and a call from inside a getter cannot disturb another.
+// and takes a snapshot of every plain array; it notes each typed array's buffer and
+// length through the engine's own accessors, which no prototype, own property, subclass or
+// Proxy can change. The second runs none of the arguments' code: it checks every typed
+// array again (a getter of the first pass may have detached or resized a buffer) and only
+// then grows memory and copies, so a refused call grows nothing and writes nothing, and a
+// call from inside a getter cannot disturb another.
 //
 // Memory: the module's memory from __heap_base on is this file's scratch space, holding
 // the slot table and one block of at most BLOCK elements of every array and of the result:
@@ -45,6 +45,7 @@ const lengthOf = accessor('length');
 const offsetOf = accessor('byteOffset');
 const bufferOf = accessor('buffer');
 const copyInto = uncurry(TypedArray.prototype.set);
+const arrayBufferLength = uncurry(Object.getOwnPropertyDescriptor(ArrayBuffer.prototype, 'byteLength').get);
 const isView = ArrayBuffer.isView;
 const VIEWS = new Map([Int8Array, Uint8Array, Uint8ClampedArray, Int16Array, Uint16Array,
   Int32Array, Uint32Array, Float32Array, Float64Array].map((T) => [T.name, T]));
@@ -58,6 +59,18 @@ const INTEGER_SAFE = new Set(['Int8Array', 'Uint8Array', 'Uint8ClampedArray', 'I
 function detached(buffer) {
   try {
     new Uint8Array(buffer, 0, 0);  // eslint-disable-line no-new
+    return false;
+  } catch {
+    return true;
+  }
+}
+
+// Is BUFFER a SharedArrayBuffer (the length getter of ArrayBuffer refuses one)? Another
+// thread may grow a growable one at any moment, and a view that tracks its length then
+// has more elements than the call counted.
+function isShared(buffer) {
+  try {
+    arrayBufferLength(buffer);
     return false;
   } catch {
     return true;
@@ -142,13 +155,14 @@ function bind(instance, arrayEntry = 'orv_map') {
     const notANumber = (where, value) => new TypeError(`${name}: ${where} is ${describe(value)}, not a number`);
 
     // A typed array as the engine's accessors see it, or a TypeError naming WHERE. Its
-    // buffer and offset are read in the second pass, and only where they are needed
-    // (placed): they never change for a typed array.
+    // offset is read in the second pass, and only where it is needed (place): a typed
+    // array's buffer and offset never change.
     function typedView(where, a, tag, Type) {
-      const view = { tag, source: a, buffer: undefined, offset: 0, length: lengthOf(a),
-        Type };
+      const buffer = bufferOf(a);
+      const view = { tag, source: a, buffer, shared: isShared(buffer), offset: 0,
+        length: lengthOf(a), Type };
       // A typed array of a detached buffer has no elements: only an empty one needs the test.
-      if (view.length === 0 && detached(bufferOf(a))) {
+      if (view.length === 0 && detached(buffer)) {
         throw new TypeError(`${name}: ${where} is a ${tag} whose buffer is detached ` +
           '(transferred or posted away): it has no elements to read');
       }
@@ -216,8 +230,9 @@ function bind(instance, arrayEntry = 'orv_map') {
     }
 
     // The second pass: is the typed array VIEW still what the first pass read? Its buffer and
-    // offset are its own for good; a buffer detached, or resized under it, changes the
-    // length it reads (to 0 once it is out of bounds).
+    // offset are its own for good; a buffer detached, or resized so that the view is out of
+    // bounds, makes the length read 0, and a view that tracks its buffer's length reads the
+    // new length.
     function recheck(where, view) {
       const a = view.source;
       if (lengthOf(a) !== view.length || (view.length === 0 && detached(bufferOf(a)))) {
@@ -235,9 +250,8 @@ function bind(instance, arrayEntry = 'orv_map') {
       }
     }
 
-    // The buffer and offset of the typed array VIEW, read once no user code can run.
+    // The offset of the typed array VIEW, read once no user code can run.
     function place(view) {
-      view.buffer = bufferOf(view.source);
       view.offset = offsetOf(view.source);
     }
 
@@ -294,15 +308,17 @@ function bind(instance, arrayEntry = 'orv_map') {
         if (views[j]?.plain !== undefined) views[j] = snapshot(j, views[j].plain, n);
       }
       // Second pass: no user code runs from here on. One block is the whole of every array:
-      // each is copied as it is, and the results into the result itself, with no view made
-      // for a part; only out's overlaps need the arrays' places then.
+      // each is copied as it is (but one of a shared buffer, whose length another thread may
+      // change meanwhile: a view of N elements of it), and the results into the result
+      // itself, with no view made for a part; only out's overlaps need the arrays' offsets
+      // then.
       const whole = n <= BLOCK;
       if (outView) place(outView);
       for (let j = 0; j < arity; j++) {
         const view = views[j];
         if (view === undefined || view.blocks !== undefined) continue;  // a snapshot is this file's own
         recheck(names[j], view);
-        if (outView || !whole) place(view);
+        if (outView || !whole || view.shared) place(view);
         if (integer[j] && !INTEGER_SAFE.has(view.tag)) checkIntegers(names[j], view);
         if (outView && overlaps(view, view.Type.BYTES_PER_ELEMENT, outView, resultBytes)) {
           throw new TypeError(`${name}: out shares memory with ${names[j]}: give an array of its own ` +
@@ -361,8 +377,9 @@ function bind(instance, arrayEntry = 'orv_map') {
         for (let j = 0; j < arity; j++) {
           const view = views[j];
           if (view === undefined) continue;
-          const part = view.blocks !== undefined ? view.blocks[k / BLOCK] : whole ? view.source
-            : new view.Type(view.buffer, view.offset + k * view.Type.BYTES_PER_ELEMENT, m);
+          const part = view.blocks !== undefined ? view.blocks[k / BLOCK]
+            : whole && !view.shared ? view.source
+              : new view.Type(view.buffer, view.offset + k * view.Type.BYTES_PER_ELEMENT, m);
           // Converts each element as its slot reads it: a single rounded as Math.fround
           // rounds, an integer (checked above) as it is.
           copyInto(integer[j] ? i32 : f32, part, starts[j]);

@@ -235,7 +235,7 @@ function bind(instance, arrayEntry = 'orv_map') {
     // new length.
     function recheck(where, view) {
       const a = view.source;
-      if (lengthOf(a) !== view.length || (view.length === 0 && detached(bufferOf(a)))) {
+      if (lengthOf(a) !== view.length || (view.length === 0 && detached(view.buffer))) {
         throw new TypeError(`${name}: ${where} changed while the call read its arguments (its ` +
           'buffer detached, resized or replaced by a getter or a Proxy among them): nothing was computed');
       }
@@ -307,7 +307,7 @@ function bind(instance, arrayEntry = 'orv_map') {
       for (let j = 0; j < arity; j++) {
         if (views[j]?.plain !== undefined) views[j] = snapshot(j, views[j].plain, n);
       }
-      // Second pass: no user code runs from here on. One block is the whole of every array:
+      // Second pass: none of the arguments' code runs from here on. One block is the whole of every array:
       // each is copied as it is (but one of a shared buffer, whose length another thread may
       // change meanwhile: a view of N elements of it), and the results into the result
       // itself, with no view made for a part; only out's overlaps need the arrays' offsets
